@@ -1,0 +1,54 @@
+#include "FailureReport.h"
+
+#include "Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+const char* programVersion = "(unknown)";
+
+static const char* const preamble =
+    "The program aborted unexpectedly. Please send these informations to the developing team "
+    "for debug:\n\n"
+    "Le programme a quitte inopinement. Merci d'envoyer les informations suivantes a l'equipe "
+    "de developpement pour corriger le bug :\n\n"
+    "El programa se interrumpe inesperadamente. Por favor enviase estas informaciones a el "
+    "equipo de programacion para el depuracion del programa :\n\n";
+
+std::string buildFailureReportText(const char* date, const char* file, const char* condition,
+                                   int line, const char* time, const char* message) {
+    std::string text = preamble;
+    text += "\n__DATE__ ";
+    text += date;
+    text += "\n__FILE__ ";
+    text += file;
+    text += "\n__LINE__ ";
+    text += std::to_string(line);
+    text += "\n__TIME__ ";
+    text += time;
+    text += "\nProgram version: ";
+    text += programVersion;
+    if (condition) {
+        text += "\nCondition: ";
+        text += condition;
+    }
+    if (message) {
+        text += "\nMessage: ";
+        text += message;
+    }
+    text += "\n";
+    return text;
+}
+
+void errorMessage(const std::string& text) {
+    std::cout.flush();
+    std::cerr << "ERROR : " << text << std::endl;
+    platform::showMessageBox("Problem", text);
+}
+
+void failureReport(const char* date, const char* file, const char* condition, int line,
+                   const char* time, const char* message) {
+    errorMessage(buildFailureReportText(date, file, condition, line, time, message));
+    std::exit(1);
+}

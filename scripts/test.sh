@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test twice: in the normal build and in an
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Runs headless on its own Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+scripts/build.sh
+BUILD_DIR=build-asan scripts/build.sh -DTESSERA_SANITIZE=ON -DTESSERA_BUILD_BENCH=OFF
+
+source scripts/xvfb.sh
+start_private_display
+
+# Automated runs: no failure window, OpenAL Soft's silent device instead of a sound card.
+export TESSERA_NO_DIALOG=1
+export ALSOFT_DRIVERS=null
+
+echo "==== Tests (normal build)"
+ctest --test-dir build --output-on-failure -j2
+
+echo "==== Tests (AddressSanitizer + UndefinedBehaviorSanitizer build)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j2

@@ -1,0 +1,58 @@
+#include "Application.h"
+
+#include "FailureReport.h"
+
+#include <cstdlib>
+#include <iostream>
+
+const char* Application::usage() {
+    return "Usage: tessera [options]\n"
+           "  --world_dat FILE     world data file (default world.dat)\n"
+           "  --world_lua FILE     world script (default world.lua)\n"
+           "  --world_config FILE  world settings (default world.xml)\n"
+           "  --fullscreen         start in fullscreen at the desktop resolution\n"
+           "  --benchmark          print the timings of every frame\n"
+           "  --frames N           end the run after N frames\n"
+           "  --screenshot FILE    write the last drawn frame to FILE (PNG) before ending\n"
+           "  --help               print this text and exit\n";
+}
+
+LaunchSettings Application::parseArguments(const std::vector<std::string>& arguments) {
+    LaunchSettings settings;
+    if (!arguments.empty())
+        settings.programPath = arguments[0];
+    auto valueAfter = [&](size_t& i) -> const std::string& {
+        ++i;
+        ASSERT_MSG(arguments.size() >= i+1, "Bad arguments!");
+        return arguments[i];
+    };
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--fullscreen")
+            settings.fullscreen = true;
+        else if (a == "--benchmark")
+            settings.benchmark = true;
+        else if (a == "--world_dat")
+            settings.worldDataFile = valueAfter(i);
+        else if (a == "--world_lua")
+            settings.worldLuaFile = valueAfter(i);
+        else if (a == "--world_config")
+            settings.worldConfigFile = valueAfter(i);
+        else if (a == "--frames")
+            settings.maxFrames = std::atoi(valueAfter(i).c_str());
+        else if (a == "--screenshot")
+            settings.screenshotFile = valueAfter(i);
+        else if (a == "--help")
+            settings.help = true;
+    }
+    return settings;
+}
+
+int Application::run(const std::vector<std::string>& arguments) {
+    LaunchSettings settings = parseArguments(arguments);
+    if (settings.help) {
+        std::cout << usage();
+        return 0;
+    }
+    return 0;
+}

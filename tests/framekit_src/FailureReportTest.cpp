@@ -1,0 +1,70 @@
+#include "FailureReport.h"
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string preamble =
+    "The program aborted unexpectedly. Please send these informations to the developing team "
+    "for debug:\n\nLe programme a quitte inopinement. Merci d'envoyer les informations suivantes "
+    "a l'equipe de developpement pour corriger le bug :\n\nEl programa se interrumpe "
+    "inesperadamente. Por favor enviase estas informaciones a el equipo de programacion para "
+    "el depuracion del programa :\n\n";
+
+ProcessResult runProbe(const std::string& form) {
+    return runProcess({buildPath("tests/failure_probe"), form}, {"TESSERA_NO_DIALOG=1"});
+}
+
+const std::string reportHead = "ERROR : " + preamble + "\n__DATE__ " + __DATE__ +
+                               "\n__FILE__ tests/probes/failure_probe.cpp\n__LINE__ ";
+
+} // namespace
+
+TEST(FailureReport, TextHasEveryFieldInOrder) {
+    std::string text = buildFailureReportText("May 31 2010", "src/Application.cpp",
+                                              "deviceManager == NULL", 42, "22:54:45", "boom");
+    EXPECT_EQ(text, preamble + "\n__DATE__ May 31 2010\n__FILE__ src/Application.cpp"
+                               "\n__LINE__ 42\n__TIME__ 22:54:45\nProgram version: (unknown)"
+                               "\nCondition: deviceManager == NULL\nMessage: boom\n");
+}
+
+TEST(FailureReport, OptionalPartsAreLeftOut) {
+    std::string noMessage = buildFailureReportText("d", "f", "c", 1, "t", nullptr);
+    EXPECT_EQ(noMessage.find("Message:"), std::string::npos);
+    EXPECT_NE(noMessage.find("\nCondition: c\n"), std::string::npos);
+    std::string noCondition = buildFailureReportText("d", "f", nullptr, 1, "t", "m");
+    EXPECT_EQ(noCondition.find("Condition:"), std::string::npos);
+    EXPECT_NE(noCondition.find("\nMessage: m\n"), std::string::npos);
+}
+
+struct ProbeCase {
+    const char* form;
+    const char* tail;
+};
+
+class FailureReportProcess : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(FailureReportProcess, EndsWithExitCodeOneAndTheReportOnStderr) {
+    ProcessResult r = runProbe(GetParam().form);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.err.substr(0, reportHead.size()), reportHead);
+    EXPECT_NE(r.err.find(std::string("\nProgram version: (unknown)") + GetParam().tail + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FailureReportProcess,
+    testing::Values(ProbeCase{"condition", "\nCondition: deviceManager == 0"},
+                    ProbeCase{"message", "\nCondition: deviceManager == 0\nMessage: a message"},
+                    ProbeCase{"unconditional", "\nMessage: only a message"},
+                    ProbeCase{"false",
+                              "\nCondition: false\nMessage: XMLSimple::XMLSimple : file missing"}));
+
+TEST(FailureReport, NoFailureMeansExitZero) {
+    ProcessResult r = runProbe("none");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+}

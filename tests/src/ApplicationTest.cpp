@@ -1,0 +1,58 @@
+#include "Application.h"
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+LaunchSettings parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "tessera");
+    return Application::parseArguments(args);
+}
+} // namespace
+
+TEST(Application, DefaultsWithoutArguments) {
+    LaunchSettings s = parse({});
+    EXPECT_EQ(s.programPath, "tessera");
+    EXPECT_EQ(s.worldDataFile, "world.dat");
+    EXPECT_EQ(s.worldLuaFile, "world.lua");
+    EXPECT_EQ(s.worldConfigFile, "world.xml");
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_FALSE(s.benchmark);
+    EXPECT_EQ(s.maxFrames, -1);
+}
+
+TEST(Application, OptionTable) {
+    EXPECT_EQ(parse({"--world_dat", "a", "--world_dat", "b"}).worldDataFile, "b");
+    LaunchSettings config = parse({"--world_config", "c.xml"});
+    EXPECT_EQ(config.worldConfigFile, "c.xml");
+    EXPECT_EQ(config.worldLuaFile, "world.lua");
+    LaunchSettings verbatim = parse({"--world_dat", "--fullscreen"});
+    EXPECT_EQ(verbatim.worldDataFile, "--fullscreen");
+    EXPECT_FALSE(verbatim.fullscreen);
+    LaunchSettings caps = parse({"--FULLSCREEN", "--Benchmark", "stray"});
+    EXPECT_FALSE(caps.fullscreen);
+    EXPECT_FALSE(caps.benchmark);
+    LaunchSettings flags = parse({"--fullscreen", "--benchmark", "--frames", "12", "--screenshot",
+                                  "s.png", "--world_lua", "w.lua"});
+    EXPECT_TRUE(flags.fullscreen);
+    EXPECT_TRUE(flags.benchmark);
+    EXPECT_EQ(flags.maxFrames, 12);
+    EXPECT_EQ(flags.screenshotFile, "s.png");
+    EXPECT_EQ(flags.worldLuaFile, "w.lua");
+    EXPECT_EQ(parse({"--world_dat", "caf\xc3\xa9.dat"}).worldDataFile, "caf\xc3\xa9.dat");
+}
+
+TEST(Application, MissingValueEndsWithBadArguments) {
+    ProcessResult r = runProcess({buildPath("src/tessera"), "--world_lua"}, {"TESSERA_NO_DIALOG=1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("\nCondition: arguments.size() >= i+1\nMessage: Bad arguments!\n"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(Application, HelpPrintsTheOptions) {
+    ProcessResult r = runProcess({buildPath("src/tessera"), "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--world_config FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("--screenshot FILE"), std::string::npos);
+}
