@@ -1,0 +1,69 @@
+#pragma once
+
+#include "BasicVector.h"
+#include "Color.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Scene2D;
+class Scene3D;
+class KeyboardManager;
+class SpriteManager;
+
+// One mouse event of the current frame: window pixels (origin top-left), the toolkit's button
+// (0 left, 1 middle, 2 right, 3 wheel up, 4 wheel down, -1 motion) and the state (0 pressed,
+// 1 released, 2 moved with a button held, 3 moved with no button held).
+struct MouseEvent {
+    int x = 0, y = 0, button = -1, state = 3;
+};
+
+// The window, its OpenGL context and the frame pump. There is one window per process, so the
+// state is process-wide (static).
+class GLManager {
+public:
+    virtual ~GLManager();
+
+    void init(const std::string& programPath, const std::string& title, int width, int height,
+              bool fullscreen);
+
+    // Clears the frame's input lists, paces, swaps, processes window events, updates the frame
+    // period. Returns the duration of the swap in microseconds.
+    int loopEvent();
+    void rescale(int width, int height);
+    void setFullscreenMode(int width, int height);
+    void setWindowedMode(int width, int height);
+
+    static unsigned int createTexture(const unsigned char* pixels, int width, int height,
+                                      bool hasAlpha);
+    static Color getCurrentColor();
+    static void setCurrentColor(const Color& c);
+    static void clearBackground(const Color& c);
+
+    // Frame pacing rules, apart from the clock so they can be tested directly.
+    static int pacingSleepMilliseconds(int64_t elapsedMicroseconds);
+    static int64_t clampedPeriod(int64_t elapsedMicroseconds);
+
+    // Process-wide state.
+    static Int2 windowSize;
+    static bool isFullscreen;
+    static bool isMouseButtonDown[3];
+    static Int2 rawMousePosition;
+    static Int2 mousePosition; // overlay coordinates
+    static std::vector<MouseEvent> mouseEvents;
+    static int64_t periodMicroseconds;
+    static int64_t lastLoopEndMicroseconds;
+
+    static Scene2D* scene2D;
+    static Scene3D* scene3D;
+    static KeyboardManager* keyboardManager;
+    static SpriteManager* spriteManager;
+
+    // Clock and sleep used by loopEvent; tests replace them.
+    static int64_t (*clock)();
+    static void (*sleeper)(int milliseconds);
+};
+
+// Milliseconds since the start of the second in which the process first read the clock.
+int getTimeMs();
