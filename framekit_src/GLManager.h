@@ -40,6 +40,8 @@ public:
     static Color getCurrentColor();
     static void setCurrentColor(const Color& c);
     static void clearBackground(const Color& c);
+    // Writes the back buffer (what has been drawn since the last swap) as a PNG.
+    static bool saveScreenshot(const std::string& path);
 
     // Frame pacing rules, apart from the clock so they can be tested directly.
     static int pacingSleepMilliseconds(int64_t elapsedMicroseconds);

@@ -7,3 +7,21 @@
 // program through the failure report (libpng's own errors: message on stderr and abort).
 unsigned char* loadImage(const std::string& path, bool verbose, int& width, int& height,
                          bool& isAlpha);
+
+enum ImageFormat { IMAGE_FORMAT_UNKNOWN, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_PNG, IMAGE_FORMAT_TGA };
+
+// The decoder a path selects by its ending alone.
+ImageFormat imageFormatOfPath(const std::string& path);
+
+// Smallest power of two that is at least side and at least 2.
+int powerOfTwoAtLeast(int side);
+
+// Larger sides are refused: nothing the engine draws needs them, and a corrupt header must
+// not make the loader allocate gigabytes.
+const int maxImageSide = 16384;
+
+// The decoding half of loadImage, which needs no OpenGL context: 8-bit RGB or RGBA rows in
+// the format's own row order (PNG and TGA top row first, JPEG bottom row first), sides as
+// stored. With verbose, writes the opening part of the log line and the decoder tag.
+unsigned char* decodeImage(const std::string& path, bool verbose, int& width, int& height,
+                           bool& isAlpha);

@@ -5,6 +5,8 @@
 #include "Color.h"
 #include "Matrix4.h"
 
+#include <cstdint>
+
 struct LightSlot {
     float position[4] = {0.f, 0.f, 0.f, 1.f};
     bool enabled = false;
@@ -34,7 +36,14 @@ public:
     void setLighting(bool on); // isLightingEnabled, GL lighting and quadric normals together
 
     void placeCameraAround(const Float3& target, float distance);
+    // Where placeCameraAround puts the camera, for the given angles in degrees.
+    static Float3 positionAround(const Float3& target, float distance, float angleX,
+                                 float angleY);
     void turnCameraTowards(float pitch, float yaw, float roll, int64_t periodMicroseconds);
+    // The rotation turnCameraTowards gives: the fraction period/0.1 s (at most all) of the
+    // remaining angles, each taken the shorter way round.
+    static Float3 turnedRotation(const Float3& current, const Float3& target,
+                                 int64_t periodMicroseconds);
     void turnCameraTowards(float pitch, float yaw, float roll); // with the device's frame period
     void lookByMouseDelta(const Int2& mouse, bool apply);
 
