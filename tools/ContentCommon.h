@@ -231,14 +231,17 @@ inline double smooth(double t) {
     return t * t * (3.0 - 2.0 * t);
 }
 
-// Value noise in [0, 1] on a lattice that wraps every `period` cells (period 0: no wrap).
-inline double valueNoise2(double x, double y, int period, uint32_t seed) {
+// Value noise in [0, 1] on a lattice that wraps every periodX cells along x and periodY along y
+// (a period of 0 does not wrap).
+inline double valueNoise2(double x, double y, int periodX, int periodY, uint32_t seed) {
     int x0 = static_cast<int>(std::floor(x));
     int y0 = static_cast<int>(std::floor(y));
     double fx = smooth(x - x0);
     double fy = smooth(y - y0);
-    auto wrap = [period](int v) { return period > 0 ? ((v % period) + period) % period : v; };
-    auto corner = [&](int i, int j) { return hashUnit(wrap(x0 + i), wrap(y0 + j), 0, seed); };
+    auto wrap = [](int v, int period) { return period > 0 ? ((v % period) + period) % period : v; };
+    auto corner = [&](int i, int j) {
+        return hashUnit(wrap(x0 + i, periodX), wrap(y0 + j, periodY), 0, seed);
+    };
     double top = corner(0, 0) + (corner(1, 0) - corner(0, 0)) * fx;
     double bottom = corner(0, 1) + (corner(1, 1) - corner(0, 1)) * fx;
     return top + (bottom - top) * fy;
@@ -258,15 +261,28 @@ inline double valueNoise3(double x, double y, double z, uint32_t seed) {
     return lerp(a, b, fz);
 }
 
-// Fractal sum of tileable 2D value noise: `cells` lattice cells across the period at the
-// coarsest octave, doubling each octave. Result in [0, 1].
-inline double tileableFbm(double u, double v, int cells, int octaves, uint32_t seed) {
+// Fractal sum of 2D value noise over the unit square that tiles seamlessly: cellsX × cellsY
+// lattice cells at the coarsest octave, doubling each octave. Result in [0, 1].
+inline double tileableFbm(double u, double v, int cellsX, int cellsY, int octaves, uint32_t seed) {
     double sum = 0.0, norm = 0.0, amplitude = 1.0;
     for (int o = 0; o < octaves; ++o) {
-        int period = cells << o;
-        sum += amplitude * valueNoise2(u * period, v * period, period, seed + o * 101);
+        int px = cellsX << o;
+        int py = cellsY << o;
+        sum += amplitude * valueNoise2(u * px, v * py, px, py, seed + o * 101);
         norm += amplitude;
         amplitude *= 0.5;
+    }
+    return sum / norm;
+}
+
+// Fractal 2D value noise without wrapping, `x` and `y` in lattice cells of the first octave.
+inline double fbm2(double x, double y, int octaves, uint32_t seed) {
+    double sum = 0.0, norm = 0.0, amplitude = 1.0, f = 1.0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * valueNoise2(x * f, y * f, 0, 0, seed + o * 113);
+        norm += amplitude;
+        amplitude *= 0.5;
+        f *= 2.0;
     }
     return sum / norm;
 }
