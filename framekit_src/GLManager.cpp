@@ -66,6 +66,9 @@ void mouseMoved(int x, int y, int state) {
 void mouseDragged(int x, int y) { mouseMoved(x, y, 2); }
 void mousePassive(int x, int y) { mouseMoved(x, y, 3); }
 
+// Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
+void display() {}
+
 void writeExtensionList() {
     FILE* file = std::fopen("extensions.txt", "w");
     if (!file)
@@ -80,6 +83,7 @@ void createWindow(const std::string& title, int width, int height) {
     glutInitWindowSize(width, height);
     GLManager::windowSize = Int2(width, height);
     glutCreateWindow(title.c_str());
+    glutDisplayFunc(display);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseDragged);
     glutPassiveMotionFunc(mousePassive);
