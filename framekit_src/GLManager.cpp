@@ -3,6 +3,7 @@
 #include "FailureReport.h"
 #include "KeyboardManager.h"
 #include "Platform.h"
+#include "VBO.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
 #include "SpriteManager.h"
@@ -65,6 +66,9 @@ void mouseMoved(int x, int y, int state) {
 void mouseDragged(int x, int y) { mouseMoved(x, y, 2); }
 void mousePassive(int x, int y) { mouseMoved(x, y, 3); }
 
+// Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
+void display() {}
+
 void writeExtensionList() {
     FILE* file = std::fopen("extensions.txt", "w");
     if (!file)
@@ -79,6 +83,7 @@ void createWindow(const std::string& title, int width, int height) {
     glutInitWindowSize(width, height);
     GLManager::windowSize = Int2(width, height);
     glutCreateWindow(title.c_str());
+    glutDisplayFunc(display);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseDragged);
     glutPassiveMotionFunc(mousePassive);
@@ -154,6 +159,7 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
     GLenum glewResult = glewInit();
     if (glewResult != GLEW_OK)
         ASSERT_FAIL(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+    VBO::initExtension();
 }
 
 int GLManager::loopEvent() {

@@ -1,5 +1,6 @@
 #include "SpriteManager.h"
 
+#include "DeviceManager.h"
 #include "FailureReport.h"
 #include "Image.h"
 #include "Sprite.h"
@@ -24,7 +25,7 @@ Sprite* SpriteManager::getSprite(const char* path, int hotSpotAlignment) {
         found->second.nbSpritesUsingThisImage += 1;
         image = found->second.image;
     } else {
-        image = new Image(p, nullptr, false);
+        image = new Image(p, deviceManager, false);
         images[p] = ImageRecord{1, image};
     }
     Sprite* tmpsprite = new Sprite(std::vector<Image*>{image}, hotSpotAlignment);

@@ -115,7 +115,7 @@ TEST(Device, ColoursAndTextures) {
     EXPECT_NE(texture, 0u);
     GLint format = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(format, GL_RGB8);
+    EXPECT_EQ(format, GL_RGB); // the RGB layout for both the components and the pixels
     GLint levels = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_WIDTH, &levels);
     EXPECT_EQ(levels, 1); // mipmaps down to 1x1
@@ -163,6 +163,8 @@ struct DeviceFailure {
     const char* mode;
     const char* condition;
 };
+
+inline void PrintTo(const DeviceFailure& c, std::ostream* os) { *os << c.mode; }
 
 class DeviceFailures : public testing::TestWithParam<DeviceFailure> {};
 

@@ -55,6 +55,8 @@ struct ScriptFailure {
     const char* expected; // after "\nMessage: " or "\nCondition: "
 };
 
+inline void PrintTo(const ScriptFailure& c, std::ostream* os) { *os << c.name; }
+
 class ScriptFailures : public testing::TestWithParam<ScriptFailure> {};
 
 TEST_P(ScriptFailures, EndWithTheScriptReport) {
@@ -118,9 +120,9 @@ TEST(ScriptHost, GlobalVariableBlockRoundTripAndTruncation) {
     LuaFuncs::saveGlobalVariables(f);
     std::fclose(f);
     std::string bytes = readFile(path);
-    ASSERT_EQ(bytes.size(), 4u + 3 * 13u);
-    EXPECT_EQ(bytes.substr(8, 1), "a"); // ascending names
-    EXPECT_EQ(bytes.substr(21, 1), "b");
+    ASSERT_EQ(bytes.size(), 4u + 3 * 9u); // count, then length, name and value each
+    EXPECT_EQ(bytes.substr(8, 1), "a");   // ascending names
+    EXPECT_EQ(bytes.substr(17, 1), "b");
     LuaFuncs::globalVariables = {{"other", 9}};
     f = std::fopen(path.c_str(), "rb");
     LuaFuncs::loadGlobalVariables(f);
@@ -128,7 +130,7 @@ TEST(ScriptHost, GlobalVariableBlockRoundTripAndTruncation) {
     EXPECT_EQ(LuaFuncs::globalVariables, (std::map<std::string, int32_t>{{"a", 1}, {"b", 2}, {"c", -3}}));
 
     // A count of 2 with only the first variable present: the second is empty with -1.
-    std::string truncated = std::string("\x02\0\0\0", 4) + bytes.substr(4, 13);
+    std::string truncated = std::string("\x02\0\0\0", 4) + bytes.substr(4, 9);
     writeFile(path, truncated);
     f = std::fopen(path.c_str(), "rb");
     LuaFuncs::loadGlobalVariables(f);
