@@ -3,6 +3,7 @@
 #include "FailureReport.h"
 #include "KeyboardManager.h"
 #include "Platform.h"
+#include "VBO.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
 #include "SpriteManager.h"
@@ -158,6 +159,7 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
     GLenum glewResult = glewInit();
     if (glewResult != GLEW_OK)
         ASSERT_FAIL(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+    VBO::initExtension();
 }
 
 int GLManager::loopEvent() {

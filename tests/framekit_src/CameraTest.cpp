@@ -66,6 +66,10 @@ struct TurnCase {
     float low, high;
 };
 
+inline void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.yaw << "->" << c.targetYaw << "@" << c.period;
+}
+
 class TurnCamera : public testing::TestWithParam<TurnCase> {};
 
 TEST_P(TurnCamera, TakesTheShorterWayAndTheFrameFraction) {

@@ -43,6 +43,8 @@ struct ProbeCase {
     const char* tail;
 };
 
+inline void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.form; }
+
 class FailureReportProcess : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(FailureReportProcess, EndsWithExitCodeOneAndTheReportOnStderr) {

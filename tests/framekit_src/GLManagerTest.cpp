@@ -164,6 +164,8 @@ struct DeviceFailure {
     const char* condition;
 };
 
+inline void PrintTo(const DeviceFailure& c, std::ostream* os) { *os << c.mode; }
+
 class DeviceFailures : public testing::TestWithParam<DeviceFailure> {};
 
 TEST_P(DeviceFailures, EndWithTheirCondition) {

@@ -75,6 +75,8 @@ struct BadConfig {
     const char* tail;
 };
 
+inline void PrintTo(const BadConfig& c, std::ostream* os) { *os << c.name; }
+
 class XMLSimpleFailure : public testing::TestWithParam<BadConfig> {};
 
 TEST_P(XMLSimpleFailure, EndsWithItsReport) {

@@ -55,6 +55,8 @@ struct ScriptFailure {
     const char* expected; // after "\nMessage: " or "\nCondition: "
 };
 
+inline void PrintTo(const ScriptFailure& c, std::ostream* os) { *os << c.name; }
+
 class ScriptFailures : public testing::TestWithParam<ScriptFailure> {};
 
 TEST_P(ScriptFailures, EndWithTheScriptReport) {

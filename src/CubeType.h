@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Sprite;
+class WorldFileReader;
+class WorldFileWriter;
+
+// How the zones of one cube type look and behave. Face slots: 0 top (+Y), 1 bottom (-Y),
+// 2 front (+Z), 3 back (-Z), 4 left (-X), 5 right (+X).
+class CubeType {
+public:
+    CubeType(const std::string names[6], bool noStretch, bool noDivideBy8, bool noRandomTexCoords,
+             bool isCollidable);
+    explicit CubeType(WorldFileReader& in);
+    ~CubeType();
+    CubeType(const CubeType&) = delete;
+    CubeType& operator=(const CubeType&) = delete;
+
+    void write(WorldFileWriter& out) const;
+    void loadTextures();
+    void freeTextures();
+    void redefine(const std::string names[6], bool noStretch, bool noDivideBy8,
+                  bool noRandomTexCoords, bool isCollidable);
+    unsigned int getFaceTexture(int slot, bool shadowed);
+    unsigned int getShadowTexture();
+
+    bool isUsed = false;
+    bool isPreviewed = false;
+    std::string textureName[6];
+    Sprite* textureFace[6] = {};
+    Sprite* textureFaceShadowed[6] = {};
+    bool noStretch = false;
+    bool noDivideBy8 = false;
+    bool noRandomTexCoords = false;
+    Sprite* textureShadow = nullptr;
+    bool isCollidable = true;
+
+private:
+    void setFields(const std::string names[6], bool noStretch, bool noDivideBy8,
+                   bool noRandomTexCoords, bool isCollidable);
+    void acquireShadowTexture();
+};
+
+// The ordered list of every cube type; a type's id is its index. Created and destroyed by the
+// indexed world.
+extern std::vector<CubeType*>* cubeTypeManager;
+
+int getNbCubeType();
+bool isValidCubeTypeId(int id);
+CubeType* getCubeType(int id); // marks the type used
+int addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
+                bool noRandomTexCoords, bool isCollidable);
+void removeLastCubeType();
+void removeAllCubeTypes();
+void resetCubeTypeUsage();
+void freeUnusedCubeTypeTextures();

@@ -1,0 +1,209 @@
+#include "IndexedWorld.h"
+
+#include "CubeType.h"
+#include "CubeZone.h"
+#include "DeviceManager.h"
+#include "FailureReport.h"
+#include "Scene3D.h"
+#include "Water.h"
+#include "WorldFileReader.h"
+#include "WorldFileWriter.h"
+#include "WorldIndexator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+float IndexedWorld::sizeOneCube = -1.f;
+
+namespace {
+constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
+
+// Grid corners to world positions: times the cube edge, truncated per component.
+Int3 worldPositionOf(const Int3& corner) {
+    return corner * IndexedWorld::getSizeOneCube();
+}
+
+Float3 toFloat3(const Int3& v) {
+    return Float3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+
+Int3 minOf(const Int3& a, const Int3& b) {
+    return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
+}
+
+Int3 maxOf(const Int3& a, const Int3& b) {
+    return Int3(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
+}
+
+int regionOfCorner(int corner, int cubesPerRegion) {
+    return static_cast<int>(
+        std::floor(static_cast<float>(corner) / static_cast<float>(cubesPerRegion)));
+}
+} // namespace
+
+IndexedWorld::IndexedWorld(const std::string& worldFilePath) {
+    ASSERT(cubeTypeManager == NULL && worldIndexator == NULL);
+    cubeTypeManager = new std::vector<CubeType*>();
+    float regionEdge =
+        static_cast<float>(deviceManager->config.getInt("size_one_region")) * getSizeOneCube();
+    worldIndexator = new WorldIndexator(regionEdge);
+    load(worldFilePath);
+    water = new Water(getSizeOneCube());
+}
+
+IndexedWorld::~IndexedWorld() {
+    ASSERT(cubeTypeManager != NULL && worldIndexator != NULL);
+    delete water;
+    water = NULL;
+    delete worldIndexator;
+    worldIndexator = NULL;
+    removeAllCubeTypes();
+    delete cubeTypeManager;
+    cubeTypeManager = NULL;
+}
+
+float IndexedWorld::getSizeOneCube() {
+    if (sizeOneCube < 0.f)
+        sizeOneCube = static_cast<float>(deviceManager->config.getDouble("size_one_cube"));
+    return sizeOneCube;
+}
+
+int IndexedWorld::getNbCubesPerRegionSide() const {
+    return static_cast<int>(worldIndexator->sizeOneRegion / getSizeOneCube());
+}
+
+void IndexedWorld::save(const std::string& path) {
+    std::cout << "==== Saving world to file '" << path << "'" << std::endl;
+    WorldFileWriter out;
+    out.writeBytes("WORLD", 5);
+    out.writeInt32(1);
+    out.writeInt32(::getNbCubeType());
+    for (int id = 0; id < ::getNbCubeType(); ++id)
+        ::getCubeType(id)->write(out);
+    worldIndexator->writeRegions(out);
+
+    std::string temporaryPath = path + ".saving";
+    FILE* fd = fopen(temporaryPath.c_str(), "wb");
+    ASSERT(fd != NULL);
+    bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size();
+    bool closed = fclose(fd) == 0;
+    if (!written || !closed)
+        std::remove(temporaryPath.c_str());
+    ASSERT_MSG(written && closed,
+               "World not saved (disk full?), the previous file is kept: " + path);
+    bool renamed = std::rename(temporaryPath.c_str(), path.c_str()) == 0;
+    ASSERT_MSG(renamed, "World written to " + temporaryPath + " but could not replace " + path);
+    std::cout << "==== World saved to file" << std::endl;
+}
+
+void IndexedWorld::load(const std::string& path) {
+    std::cout << "==== Loading world from file '" << path << "'" << std::endl;
+    FILE* fd = fopen(path.c_str(), "rb");
+    ASSERT(fd != NULL);
+    WorldFileReader in;
+    in.readAll(fd, path);
+    fclose(fd);
+
+    char buf[6] = {0, 0, 0, 0, 0, 0};
+    in.tryReadBytes(buf, 5);
+    ASSERT(std::string(buf) == std::string("WORLD"));
+    int32_t versionFile = -1;
+    in.tryReadInt32(versionFile);
+    ASSERT(versionFile == 1);
+
+    removeAllCubeTypes();
+    int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
+    for (int32_t i = 0; i < count; ++i)
+        cubeTypeManager->push_back(new CubeType(in));
+    worldIndexator->reset();
+    worldIndexator->readRegions(in);
+    std::cout << "==== Loading world done" << std::endl;
+}
+
+int IndexedWorld::getNbCubeType() const {
+    return ::getNbCubeType();
+}
+
+CubeType* IndexedWorld::getCubeType(int id) const {
+    return ::getCubeType(id);
+}
+
+int IndexedWorld::addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
+                              bool noRandomTexCoords, bool isCollidable) {
+    return ::addCubeType(names, noStretch, noDivideBy8, noRandomTexCoords, isCollidable);
+}
+
+void IndexedWorld::removeLastCubeType() {
+    ::removeLastCubeType();
+}
+
+bool IndexedWorld::addZone(const Float3& position, const Float3& size, int cubeTypeId) {
+    if (!isValidCubeTypeId(cubeTypeId)) {
+        std::cout << "Cube zone refused: cube type " << cubeTypeId << " does not exist ("
+                  << ::getNbCubeType() << " cube types)" << std::endl;
+        return false;
+    }
+    return worldIndexator->addZone(CubeZone(cubeTypeId, position, size));
+}
+
+bool IndexedWorld::addObject(const Float3& position, int objectTypeId) {
+    if (objectTypeId < 0) {
+        std::cout << "Object refused: object type " << objectTypeId << " is negative" << std::endl;
+        return false;
+    }
+    worldIndexator->addObject(CustomObject(position, objectTypeId));
+    return true;
+}
+
+void IndexedWorld::resetRegions() {
+    worldIndexator->reset();
+}
+
+bool IndexedWorld::fillBox(const Int3& a, const Int3& b, int type) {
+    int n = getNbCubesPerRegionSide();
+    Int3 low = minOf(a, b);
+    Int3 high = maxOf(a, b);
+    Int3 rmin, rmax;
+    for (int axis = 0; axis < 3; ++axis) {
+        rmin[axis] = regionOfCorner(low[axis], n);
+        rmax[axis] = regionOfCorner(high[axis], n);
+    }
+    if (rmin == rmax)
+        return fillPart(high, low, type);
+    bool ok = true;
+    for (int i = rmin.x(); i <= rmax.x(); ++i)
+        for (int j = rmin.y(); j <= rmax.y(); ++j)
+            for (int k = rmin.z(); k <= rmax.z(); ++k) {
+                Int3 region(i, j, k);
+                Int3 from, to;
+                for (int axis = 0; axis < 3; ++axis) {
+                    from[axis] = region[axis] == rmin[axis] ? low[axis] : region[axis] * n;
+                    to[axis] = region[axis] == rmax[axis] ? high[axis] : (region[axis] + 1) * n;
+                }
+                if (from.x() == to.x() || from.y() == to.y() || from.z() == to.z())
+                    continue;
+                if (ok)
+                    ok = fillPart(from, to, type);
+            }
+    return ok;
+}
+
+bool IndexedWorld::fillPart(const Int3& a, const Int3& b, int type) {
+    Int3 positionMin = minOf(a, b);
+    Int3 positionMax = maxOf(a, b);
+    ASSERT(positionMin.x() != positionMax.x() && positionMin.y() != positionMax.y() &&
+           positionMin.z() != positionMax.z());
+    Float3 size = toFloat3(worldPositionOf(positionMax - positionMin));
+    Float3 half(size.x() * 0.5f, size.y() * 0.5f, size.z() * 0.5f);
+    Float3 centre = toFloat3(worldPositionOf(positionMin)) + half;
+    return addZone(centre, size, type);
+}
+
+void IndexedWorld::drawWater(float innerDistance, float outerDistance) {
+    if (!deviceManager->config.getBool("enable_water"))
+        return;
+    water->prepare(innerDistance, outerDistance, GLManager::scene3D->camera.position());
+    water->draw();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BasicVector.h"
+
+#include <string>
+
+class Water;
+
+// The world model: the cube types and the region table (both process-wide), read from and
+// saved to world.dat, plus the editor's and scripts' ways of adding zones and objects.
+class IndexedWorld {
+public:
+    explicit IndexedWorld(const std::string& worldFilePath);
+    ~IndexedWorld();
+    IndexedWorld(const IndexedWorld&) = delete;
+    IndexedWorld& operator=(const IndexedWorld&) = delete;
+
+    // The configuration's "size_one_cube", read once.
+    static float getSizeOneCube();
+    int getNbCubesPerRegionSide() const;
+
+    // Replaces the file only once the whole world is written beside it.
+    void save(const std::string& path);
+    void load(const std::string& path);
+
+    int getNbCubeType() const;
+    class CubeType* getCubeType(int id) const;
+    int addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
+                    bool noRandomTexCoords, bool isCollidable);
+    void removeLastCubeType();
+
+    // False (nothing added) for a box straddling a region border or an unknown cube type.
+    bool addZone(const Float3& position, const Float3& size, int cubeTypeId);
+    // False (nothing added) for a negative object type.
+    bool addObject(const Float3& position, int objectTypeId);
+    void resetRegions();
+
+    // Boxes between two grid corners (cube units), cut at region borders into one zone each.
+    bool fillBox(const Int3& a, const Int3& b, int type);
+    bool fillPart(const Int3& a, const Int3& b, int type);
+
+    // Sizes the sea square and draws it, when "enable_water" is on.
+    void drawWater(float innerDistance, float outerDistance);
+
+    Water* water = nullptr;
+
+private:
+    static float sizeOneCube;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BasicVector.h"
+
+#include <vector>
+
+class CubeZone;
+
+// The solid zones of one region filed by position, so that finding the zones that may contain
+// a point costs a look at one cell instead of a walk over every zone of the region.
+class ZoneOccluderGrid {
+public:
+    // One cell per axis files every zone together, as a plain walk over the region would.
+    explicit ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis = 32);
+
+    // Every solid zone that may contain the point (a superset of those that do).
+    const std::vector<const CubeZone*>& candidatesAt(const Float3& point) const;
+
+private:
+    void cellOf(const Float3& point, Int3& cell) const;
+    int cellIndex(const Int3& cell) const;
+
+    Float3 origin;
+    Float3 cellSize{1.f, 1.f, 1.f};
+    Int3 resolution{0, 0, 0};
+    std::vector<std::vector<const CubeZone*>> cells;
+    std::vector<const CubeZone*> none;
+};
