@@ -5,16 +5,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-GENERATORS="make_interface make_textures make_player make_sounds"
+GENERATORS="make_interface make_textures make_player make_sounds make_models make_world"
 
 cmake -S . -B "$BUILD_DIR" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$BUILD_DIR" -j2 --target $GENERATORS
 
+# make_world builds the world with the engine itself, which needs a window.
+if [ -z "${DISPLAY:-}" ]; then
+    # shellcheck source=../scripts/xvfb.sh
+    source scripts/xvfb.sh
+    start_private_display
+fi
+
 target=game
 if [ "${1:-}" = "--check" ]; then
     target=$(mktemp -d)
-    trap 'rm -rf "$target"' EXIT
+    trap 'rm -rf "$target"; [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true' EXIT
 fi
 for generator in $GENERATORS; do
     "$BUILD_DIR/tools/$generator" "$target"
