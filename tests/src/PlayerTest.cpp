@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -286,4 +287,40 @@ TEST_F(PlayerTest, MouseMotionLooksAroundTheWindowCentre) {
         EXPECT_NEAR(camera().angleX(), c.pitch, 1e-4f);
         EXPECT_NEAR(camera().angleY(), c.yaw, 1e-4f);
     }
+}
+
+namespace {
+
+// The loudest sample of a wave file of 32-bit float samples, as the wave output driver writes.
+float peakOfFloatWave(const std::string& wave) {
+    size_t data = wave.find("data");
+    if (data == std::string::npos)
+        return 0.f;
+    float peak = 0.f;
+    for (size_t i = data + 8; i + 4 <= wave.size(); i += 4) {
+        float sample;
+        std::memcpy(&sample, &wave[i], 4);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    return peak;
+}
+
+} // namespace
+
+TEST_F(PlayerTest, RealWindowWalkAndJumpAreHeardAndSeen) {
+    std::string output = makeTempDirectory("player_sound");
+    writeFile(output + "/openal.conf",
+              "[general]\ndrivers = wave\n[wave]\nfile = " + output + "/mix.wav\n");
+    ProcessResult r = runProcess(
+        {buildPath("tests/player_probe"), sourcePath("game/player"), directory + "/walk.wav",
+         directory + "/jump.wav", output + "/shot.png"},
+        {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + output + "/openal.conf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("walk sound played 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("jump sound played 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("hidden pixels 0\n"), std::string::npos) << r.out;
+    size_t drawn = r.out.find("drawn pixels ");
+    ASSERT_NE(drawn, std::string::npos) << r.out;
+    EXPECT_GT(std::stoi(r.out.substr(drawn + 13)), 300) << r.out;
+    EXPECT_GT(peakOfFloatWave(readFile(output + "/mix.wav")), 0.05f);
 }
