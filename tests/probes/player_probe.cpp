@@ -1,8 +1,12 @@
-// The player in a real window with real sounds: walks forward over a flat floor through the
-// device's held keys, jumps once, draws itself each frame and writes the last frame.
-//   player_probe <model directory> <walk sound> <jump sound> <screenshot.png>
-// Prints whether each sound played, the final position, and how many pixels the player covers
-// in the third-person view and at camera distance 1 (where it is hidden).
+// The player in a real process.
+//   player_probe walk <model directory> <walk sound> <jump sound> <screenshot.png>
+//     walks forward over a flat floor through the device's held keys, jumps once, draws itself
+//     each frame and writes the last frame. Prints whether each sound played, the final position,
+//     and how many pixels the player covers in the third-person view and at camera distance 1
+//     (where it is hidden).
+//   player_probe unconfigured             a player without model or sounds configured
+//   player_probe type <model directory> <walk sound> <jump sound> <movement type>
+//                                         one frame of a player of that movement type
 #include <GL/glew.h>
 
 #include "DeviceManager.h"
@@ -12,8 +16,10 @@
 #include "Scene3D.h"
 #include "SoundManager.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,25 +56,31 @@ int pixelsDrawn() {
     return count;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: player_probe <model directory> <walk> <jump> <screenshot.png>"
-                  << std::endl;
-        return 2;
-    }
-    DeviceManager::create(argv[0], "player probe", 320, 240, false);
+void configure(char** resources) {
     XMLSimple& config = deviceManager->config;
-    config.setString("player_model_directory", argv[1]);
-    config.setString("player_sound_walk", argv[2]);
-    config.setString("player_sound_jump", argv[3]);
+    config.setString("player_model_directory", resources[0]);
+    config.setString("player_sound_walk", resources[1]);
+    config.setString("player_sound_jump", resources[2]);
+}
+
+int runFrameOfType(const char* programPath, int type) {
+    SoundManager sounds(programPath);
+    Player player(&sounds);
+    player.mvtType = type;
+    Floor floor;
+    player.manage(floor);
+    std::cout << "managed" << std::endl;
+    return 0;
+}
+
+int walkAndJump(const char* programPath, const char* screenshot) {
+    XMLSimple& config = deviceManager->config;
     config.setDouble("player_speed_max", 0.02);
     config.setDouble("player_speed_capacity", 0.002);
     config.setDouble("player_speed_deceleration", 0.001);
     config.setDouble("player_animation_speed", 10.0);
     {
-        SoundManager sounds(argv[0]);
+        SoundManager sounds(programPath);
         auto player = std::make_unique<Player>(&sounds);
         Floor floor;
         GLManager::scene3D->camera.setAngleX(-20.f);
@@ -86,7 +98,7 @@ int main(int argc, char** argv) {
             jumpPlayed = jumpPlayed || player->soundJump->isPlaying();
             drawFrame(*player);
         }
-        GLManager::saveScreenshot(argv[4]);
+        GLManager::saveScreenshot(screenshot);
         std::cout << "drawn pixels " << pixelsDrawn() << std::endl;
         player->cameraDistance = 1.f;
         drawFrame(*player);
@@ -98,4 +110,26 @@ int main(int argc, char** argv) {
     }
     DeviceManager::destroy();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "walk" && argc == 6) {
+        DeviceManager::create(argv[0], "player probe", 320, 240, false);
+        configure(argv + 2);
+        return walkAndJump(argv[0], argv[5]);
+    }
+    if (mode == "unconfigured") {
+        DeviceManager::create(argv[0], "player probe", 64, 64, false);
+        return runFrameOfType(argv[0], MVT_TYPE_WALK);
+    }
+    if (mode == "type" && argc == 6) {
+        DeviceManager::create(argv[0], "player probe", 64, 64, false);
+        configure(argv + 2);
+        return runFrameOfType(argv[0], std::atoi(argv[5]));
+    }
+    std::cerr << "usage: player_probe walk|unconfigured|type ..." << std::endl;
+    return 2;
 }

@@ -312,8 +312,8 @@ TEST_F(PlayerTest, RealWindowWalkAndJumpAreHeardAndSeen) {
     writeFile(output + "/openal.conf",
               "[general]\ndrivers = wave\n[wave]\nfile = " + output + "/mix.wav\n");
     ProcessResult r = runProcess(
-        {buildPath("tests/player_probe"), sourcePath("game/player"), directory + "/walk.wav",
-         directory + "/jump.wav", output + "/shot.png"},
+        {buildPath("tests/player_probe"), "walk", sourcePath("game/player"),
+         directory + "/walk.wav", directory + "/jump.wav", output + "/shot.png"},
         {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + output + "/openal.conf"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("walk sound played 1\n"), std::string::npos) << r.out;
@@ -323,4 +323,26 @@ TEST_F(PlayerTest, RealWindowWalkAndJumpAreHeardAndSeen) {
     ASSERT_NE(drawn, std::string::npos) << r.out;
     EXPECT_GT(std::stoi(r.out.substr(drawn + 13)), 300) << r.out;
     EXPECT_GT(peakOfFloatWave(readFile(output + "/mix.wav")), 0.05f);
+}
+
+TEST_F(PlayerTest, MissingResourcesAndUnknownMovementTypesEndTheProgram) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* report; // the failed condition, or the probe's last line
+    };
+    const std::string walk = directory + "/walk.wav", jump = directory + "/jump.wav";
+    const Case cases[] = {
+        {{"unconfigured"}, 1, "model != NULL && soundWalk != NULL && soundJump != NULL"},
+        {{"type", directory, walk, jump, "4"}, 1, "mvtType == MVT_TYPE_WALK"},
+        {{"type", directory, walk, jump, "-1"}, 1, "mvtType == MVT_TYPE_WALK"},
+        {{"type", directory, walk, jump, "3"}, 0, "managed"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {buildPath("tests/player_probe")};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        ProcessResult r = runProcess(command, {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=null"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.report << "\n" << r.err;
+        EXPECT_NE((c.exitCode ? r.err : r.out).find(c.report), std::string::npos) << r.out << r.err;
+    }
 }
