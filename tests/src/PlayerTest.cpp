@@ -1,4 +1,5 @@
 #include "Animated3DModel.h"
+#include "KeyboardManager.h"
 #include "PlayerFixture.h"
 
 #include <algorithm>
@@ -136,6 +137,33 @@ TEST_F(PlayerTest, MovementTypesScaleSpeedsAndLimitControls) {
         if (c.type == MVT_TYPE_FLY) {
             EXPECT_EQ(player->verticalSpeed, 0.f);
         }
+    }
+}
+
+TEST(PlayerControlsTest, HeldKeysAndTheRightButtonGiveTheControls) {
+    using C = Player::Controls;
+    struct Case {
+        int key; // -1: the right mouse button
+        bool C::*control;
+    };
+    const Case cases[] = {
+        {KEY_UP, &C::forward},    {'e', &C::forward},       {'E', &C::forward},
+        {KEY_DOWN, &C::backward}, {'d', &C::backward},      {'D', &C::backward},
+        {'s', &C::strafeLeft},    {'S', &C::strafeLeft},    {'f', &C::strafeRight},
+        {'F', &C::strafeRight},   {KEY_LEFT, &C::turnLeft}, {KEY_RIGHT, &C::turnRight},
+        {' ', &C::jump},          {-1, &C::jump},           {'c', &C::descend},
+        {'C', &C::descend},       {'x', nullptr},           {KEY_PAGE_UP, nullptr},
+    };
+    bool C::*const all[] = {&C::forward,  &C::backward,  &C::strafeLeft, &C::strafeRight,
+                            &C::turnLeft, &C::turnRight, &C::jump,       &C::descend};
+    for (const Case& c : cases) {
+        KeyboardManager keyboard;
+        bool buttons[3] = {false, false, c.key < 0};
+        if (c.key >= 0)
+            keyboard.onKeyDown(c.key);
+        C controls = Player::readControls(keyboard, buttons);
+        for (bool C::*member : all)
+            EXPECT_EQ(controls.*member, member == c.control) << "key " << c.key;
     }
 }
 
