@@ -222,7 +222,7 @@ function lua_manage_1()
     if phaseText == "" then
         cx, cy, cz = x, y, z
         phaseText = tostring((x * 0.05 + z * 0.07) % 6.283)
-        lastBounce = 0
+        lastBounce = -100000
     end
     local now = getTime()
     if getDistanceToPlayer() < ORB_BOUNCE_DISTANCE and getPlayerMovementType() == 0
