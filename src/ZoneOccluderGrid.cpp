@@ -7,15 +7,13 @@
 #include <cmath>
 
 namespace {
-constexpr int maxCellsPerAxis = 32;
-
-int cellsPerAxisFor(size_t zoneCount) {
+int cellsPerAxisFor(size_t zoneCount, int maxCellsPerAxis) {
     int n = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(zoneCount)))) + 1;
-    return std::min(n, maxCellsPerAxis);
+    return std::max(1, std::min(n, maxCellsPerAxis));
 }
 } // namespace
 
-ZoneOccluderGrid::ZoneOccluderGrid(const std::vector<CubeZone>& zones) {
+ZoneOccluderGrid::ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis) {
     std::vector<const CubeZone*> solid;
     for (const CubeZone& zone : zones)
         if (isValidCubeTypeId(zone.cubeTypeId) && getCubeType(zone.cubeTypeId)->isCollidable)
@@ -29,7 +27,7 @@ ZoneOccluderGrid::ZoneOccluderGrid(const std::vector<CubeZone>& zones) {
             low[a] = std::min(low[a], zone->minCorner()[a]);
             high[a] = std::max(high[a], zone->maxCorner()[a]);
         }
-    int perAxis = cellsPerAxisFor(solid.size());
+    int perAxis = cellsPerAxisFor(solid.size(), maxCellsPerAxis);
     origin = low;
     for (int a = 0; a < 3; ++a) {
         resolution[a] = perAxis;

@@ -10,7 +10,8 @@ class CubeZone;
 // a point costs a look at one cell instead of a walk over every zone of the region.
 class ZoneOccluderGrid {
 public:
-    explicit ZoneOccluderGrid(const std::vector<CubeZone>& zones);
+    // One cell per axis files every zone together, as a plain walk over the region would.
+    explicit ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis = 32);
 
     // Every solid zone that may contain the point (a superset of those that do).
     const std::vector<const CubeZone*>& candidatesAt(const Float3& point) const;

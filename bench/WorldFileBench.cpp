@@ -1,0 +1,96 @@
+// Loading and saving a large world against reading and writing the same bytes raw.
+#include "BenchWorld.h"
+#include "WorldIndexator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct LargeWorld {
+    std::string directory;
+    std::unique_ptr<IndexedWorld> world;
+    std::string path;
+    size_t bytes = 0;
+};
+
+// 32 x 32 regions of 16 x 16 cubes, each cube column a zone of random height: 256 zones per
+// region, 262,144 zones in all.
+LargeWorld& largeWorld() {
+    static LargeWorld large;
+    if (large.world)
+        return large;
+    ensureBenchDevice();
+    std::streambuf* quiet = std::cout.rdbuf(nullptr);
+    large.directory = benchDirectory();
+    large.world = makeBenchWorld(large.directory);
+    int rock = addBenchType("rock.png");
+    addBenchType("grass.png");
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> height(1, 15);
+    for (int x = 0; x < 32 * 16; ++x)
+        for (int z = 0; z < 32 * 16; ++z)
+            large.world->fillBox(Int3(x, 0, z), Int3(x + 1, height(random), z + 1), rock);
+    large.path = large.directory + "/large.dat";
+    large.world->save(large.path);
+    std::cout.rdbuf(quiet);
+    FILE* file = std::fopen(large.path.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    large.bytes = static_cast<size_t>(std::ftell(file));
+    std::fclose(file);
+    return large;
+}
+
+void BM_WorldSave(benchmark::State& state) {
+    LargeWorld& large = largeWorld();
+    std::streambuf* quiet = std::cout.rdbuf(nullptr);
+    for (auto _ : state)
+        large.world->save(large.path);
+    std::cout.rdbuf(quiet);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.bytes));
+}
+
+void BM_RawWriteSameBytes(benchmark::State& state) {
+    LargeWorld& large = largeWorld();
+    std::vector<char> bytes(large.bytes, 'x');
+    std::string temporary = large.directory + "/raw.tmp";
+    std::string target = large.directory + "/raw.dat";
+    for (auto _ : state) {
+        FILE* file = std::fopen(temporary.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        std::rename(temporary.c_str(), target.c_str());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.bytes));
+}
+
+void BM_WorldLoad(benchmark::State& state) {
+    LargeWorld& large = largeWorld();
+    std::streambuf* quiet = std::cout.rdbuf(nullptr);
+    for (auto _ : state)
+        large.world->load(large.path);
+    std::cout.rdbuf(quiet);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.bytes));
+}
+
+void BM_RawReadSameBytes(benchmark::State& state) {
+    LargeWorld& large = largeWorld();
+    std::vector<char> bytes(large.bytes);
+    for (auto _ : state) {
+        FILE* file = std::fopen(large.path.c_str(), "rb");
+        size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(got);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.bytes));
+}
+
+BENCHMARK(BM_WorldSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
+
+} // namespace
