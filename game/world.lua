@@ -12,6 +12,7 @@ QUIT_DELAY_MS = 5000
 MESSAGE_MS = 2000
 
 START_X, START_Y, START_Z = 0, 31, 40
+FALLEN_Y = -200
 
 -- Coins collected in this session, by key, with their place: a saved game restores the
 -- score, and the coins collected after that save must come back into the world.
@@ -146,6 +147,16 @@ function drawHud()
     end
 end
 
+-- Off the edge of the island there is nothing to land on.
+function rescueFallenPlayer()
+    local x, y, z = getPlayerPosition()
+    if y < FALLEN_Y then
+        setPlayerMovementWalk()
+        setPlayerPosition(START_X, START_Y, START_Z)
+        showMessage("You fell off the island!")
+    end
+end
+
 function checkGoal()
     if winTime == nil and getGlobalVar("score") >= COIN_TOTAL then
         winTime = getTime()
@@ -165,6 +176,7 @@ function lua_loop()
     draw2DWorld()
     if isEditorMode() == 0 then
         advanceClock()
+        rescueFallenPlayer()
         handleKeys()
         checkGoal()
         drawHud()

@@ -72,6 +72,7 @@ public:
     void build(const Canvas& heightmap) {
         shapeTerrain(heightmap);
         levelVillage();
+        raiseShores();
         fillTerrain();
         buildHouse();
         buildTower();
@@ -157,6 +158,25 @@ private:
         for (int i = 0; i < columnsPerSide; ++i)
             for (int j = 0; j < columnsPerSide; ++j)
                 column(i, j) = columnOfHeight(static_cast<int>(sample(map, i, j) * 18.0) - 3);
+    }
+
+    // The sea floor next to land is only one cube deep, so that a walker can jump back
+    // ashore onto a beach (a jump clears about two and a half cubes).
+    void raiseShores() {
+        std::vector<std::pair<int, int>> shore;
+        for (int i = 0; i < columnsPerSide; ++i)
+            for (int j = 0; j < columnsPerSide; ++j) {
+                if (column(i, j).isLand())
+                    continue;
+                bool nearLand = false;
+                for (int a = std::max(i - 1, 0); a <= std::min(i + 1, columnsPerSide - 1); ++a)
+                    for (int b = std::max(j - 1, 0); b <= std::min(j + 1, columnsPerSide - 1); ++b)
+                        nearLand = nearLand || column(a, b).isLand();
+                if (nearLand)
+                    shore.push_back({i, j});
+            }
+        for (auto [i, j] : shore)
+            column(i, j).height = -1;
     }
 
     // Square of 32 x 32 cubes at the centre, blended into the hills over a few columns; a

@@ -97,6 +97,10 @@ const luaL_Reg fakeApi[] = {
              engine->player[i] = number(l, i + 1);
          return 0;
      }},
+    {"getPlayerPosition",
+     [](lua_State* l) {
+         return pushNumbers(l, {engine->player[0], engine->player[1], engine->player[2]});
+     }},
     {"getPlayerSpeed",
      [](lua_State* l) {
          return pushNumbers(
@@ -358,6 +362,18 @@ TEST_F(DemoScript, NumberKeysChooseTheMovement) {
         press(key);
         EXPECT_EQ(fake.movementType, type) << key;
     }
+}
+
+TEST_F(DemoScript, APlayerFallenOffTheIslandStartsAgainWalking) {
+    frame();
+    fake.movementType = 2;
+    walkTo(900.f, -50.f, 900.f);
+    EXPECT_EQ(fake.player[0], 900.f);
+    walkTo(900.f, -250.f, 900.f);
+    EXPECT_EQ(fake.player[0], globalNumber("START_X"));
+    EXPECT_EQ(fake.player[1], globalNumber("START_Y"));
+    EXPECT_EQ(fake.movementType, 0);
+    EXPECT_TRUE(shown("fell off"));
 }
 
 TEST_F(DemoScript, OrbsCircleAndThrowAWalkingPlayerUp) {
