@@ -18,6 +18,7 @@ FALLEN_Y = -200
 -- score, and the coins collected after that save must come back into the world.
 collectedCoins = {}
 
+coinIcon = nil
 coinModel = nil
 coinSound = nil
 orbModel = nil
@@ -54,12 +55,15 @@ function lua_onInitGame()
     setPlayerPosition(START_X, START_Y, START_Z)
     setCameraAngleAndDistance(-18, 0, 45)
     bounceSound = loadSound("sounds/jump.wav")
+    coinIcon = load2DSprite("models/coin_icon.png")
     setGlobalVar("score", 0)
     setGlobalVar("time_ms", 0)
     showMessage("Find the " .. COIN_TOTAL .. " coins!")
 end
 
 function lua_onUninitGame()
+    unload2DSprite(coinIcon)
+    coinIcon = nil
     collectedCoins = {}
 end
 
@@ -132,7 +136,9 @@ function drawHud()
     local width, height = getWindowSize()
     local score = getGlobalVar("score")
     local seconds = math.floor(getGlobalVar("time_ms") / 1000)
-    shadowedText(string.format("Coins %d / %d", score, COIN_TOTAL), 10, 10)
+    setColor(255, 255, 255, 255)
+    draw2DSprite(coinIcon, 10, 8)
+    shadowedText(string.format("%d / %d", score, COIN_TOTAL), 50, 10)
     shadowedText(string.format("Time %d:%02d", math.floor(seconds / 60), seconds % 60), 10, 40)
     shadowedText(string.format("FPS %d", math.floor(fps + 0.5)), width - 110, 10)
     shadowedText("Mode " .. movementName(), width - 160, 40)
@@ -220,7 +226,8 @@ end
 
 function lua_unload_0()
     unload3DModel(coinModel)
-    coinModel = nil
+    coinIcon = nil
+coinModel = nil
 end
 
 -- Type 1: orbs circling their place. Local variables: the centre, last bounce time, phase.

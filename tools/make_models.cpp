@@ -1,4 +1,5 @@
-// Writes the demo game's object models into <game directory>/models: a gold coin (a flat
+// Writes the demo game's object models into <game directory>/models (with the coin icon of the
+// heads-up display): a gold coin (a flat
 // cylinder standing on its edge, facing +z, 8 units across) and a floating orb (a sphere of
 // radius 3 with a ring around it), their material library and textures. Both are centred on
 // the origin, which is where world.lua draws them.
@@ -142,6 +143,22 @@ Canvas makeCoinTexture() {
     return canvas;
 }
 
+// The heads-up display's coin: the coin's face on a transparent background.
+Canvas makeCoinIcon() {
+    const int n = 32;
+    Canvas face = makeCoinTexture();
+    Canvas icon(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double dx = (x + 0.5) / n - 0.5, dy = (y + 0.5) / n - 0.5;
+            double edge = std::clamp((0.5 - std::sqrt(dx * dx + dy * dy)) * n, 0.0, 1.0);
+            Rgba c = face.get(x * face.width() / n, y * face.height() / n);
+            c.a = clampByte(255 * edge);
+            icon.set(x, y, c);
+        }
+    return icon;
+}
+
 // The lower half of the picture for the sphere (a bright core fading to deep blue at the
 // poles), the upper half for the ring (texture coordinates are stored with v flipped).
 Canvas makeOrbTexture() {
@@ -190,6 +207,7 @@ int main(int argc, char** argv) {
     ok = makeOrb().write(directory + "/orb.obj", "orb", "orb") && ok;
     ok = writePng(directory + "/coin.png", makeCoinTexture(), false) && ok;
     ok = writePng(directory + "/orb.png", makeOrbTexture(), false) && ok;
+    ok = writePng(directory + "/coin_icon.png", makeCoinIcon(), true) && ok;
     FILE* file = std::fopen((directory + "/models.mtl").c_str(), "w");
     ok = file != nullptr && std::fputs(materialLibrary, file) >= 0 && ok;
     ok = file != nullptr && std::fclose(file) == 0 && ok;

@@ -176,6 +176,9 @@ const luaL_Reg fakeApi[] = {
          return 0;
      }},
     {"load3DModel", handle},
+    {"load2DSprite", handle},
+    {"draw2DSprite", nothing},
+    {"unload2DSprite", nothing},
     {"unload3DModel", nothing},
     {"draw3DModel", nothing},
     {"rotatePosition", nothing},
@@ -314,7 +317,7 @@ protected:
 TEST_F(DemoScript, CollectingEveryCoinWinsAndQuitsAfterTheMessage) {
     placeCoins(coinTotal);
     frame();
-    EXPECT_TRUE(shown("Coins 0 / " + std::to_string(coinTotal)));
+    EXPECT_TRUE(shown("0 / " + std::to_string(coinTotal)));
     for (int i = 0; i < coinTotal; ++i) {
         walkTo(100.f + 50.f * i, 30.f, -200.f);
         walkTo(100.f + 50.f * i, 30.f, -200.f);
