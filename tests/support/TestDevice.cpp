@@ -11,13 +11,16 @@ void ensureTestDevice(int width, int height) {
     if (deviceManager)
         return;
     // Under a busy test run the X server now and then refuses a connection for a moment; the
-    // toolkit would exit at once, so wait until the display answers.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // toolkit would exit at once, so wait until the display answers. Xvfb also refuses about
+    // one connection in three opened right after another was closed: the probe stays open
+    // until the toolkit has its own.
+    Display* probe = nullptr;
+    for (int attempt = 0; attempt < 50 && !probe; ++attempt) {
+        probe = XOpenDisplay(nullptr);
+        if (!probe)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     DeviceManager::create("tessera_test", "tessera test", width, height, false);
+    if (probe)
+        XCloseDisplay(probe);
 }
