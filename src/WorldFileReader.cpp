@@ -9,9 +9,19 @@ void WorldFileReader::readAll(FILE* fd, const std::string& filePath) {
     path = filePath;
     data.clear();
     position = 0;
+    // Sized from the file when it can be measured; read on in chunks whatever it holds.
+    long size = -1;
+    if (std::fseek(fd, 0, SEEK_END) == 0) {
+        size = std::ftell(fd);
+        std::rewind(fd);
+    }
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        data.resize(std::fread(data.data(), 1, data.size(), fd));
+    }
     unsigned char chunk[1 << 16];
     size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, fd)) > 0)
+    while ((got = std::fread(chunk, 1, sizeof chunk, fd)) > 0)
         data.insert(data.end(), chunk, chunk + got);
 }
 
