@@ -57,3 +57,10 @@ bool SoundManager::canOpenDefaultAudioDevice() {
         return true;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+bool SoundManager::owns(const Sound_Abstract* sound) const {
+    for (const auto& entry : sounds)
+        if (entry.second.get() == sound)
+            return true;
+    return false;
+}

@@ -16,6 +16,8 @@ public:
     SoundManager& operator=(const SoundManager&) = delete;
 
     Sound_Abstract* getSound(const std::string& path);
+    // Whether the sound is one of this cache's (scripts hand sounds back as bare pointers).
+    bool owns(const Sound_Abstract* sound) const;
 
     // Whether OpenAL's default output device opens, tried in a child process: OpenAL Soft picks
     // its output driver once per process, so the answer must come before the first use.

@@ -1,6 +1,8 @@
 #include "Application.h"
 
 #include "FailureReport.h"
+#include "GLManager.h"
+#include "MainManager.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -54,5 +56,17 @@ int Application::run(const std::vector<std::string>& arguments) {
         std::cout << usage();
         return 0;
     }
+    MainManager* manager =
+        new MainManager(settings.programPath, settings.fullscreen, settings.worldDataFile,
+                        settings.worldLuaFile, settings.worldConfigFile, settings.benchmark);
+    for (int frame = 0; manager->isRunning; ++frame) {
+        manager->runFrame();
+        if (settings.maxFrames >= 0 && frame + 1 >= settings.maxFrames)
+            break;
+    }
+    if (!settings.screenshotFile.empty() && !GLManager::saveScreenshot(settings.screenshotFile))
+        std::cout << "Could not write the screenshot '" << settings.screenshotFile << "'"
+                  << std::endl;
+    delete manager;
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "CubeZone.h"
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "Scene3D.h"
+#include "Water.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
 #include "WorldIndexator.h"
@@ -48,10 +50,13 @@ IndexedWorld::IndexedWorld(const std::string& worldFilePath) {
         static_cast<float>(deviceManager->config.getInt("size_one_region")) * getSizeOneCube();
     worldIndexator = new WorldIndexator(regionEdge);
     load(worldFilePath);
+    water = new Water(getSizeOneCube());
 }
 
 IndexedWorld::~IndexedWorld() {
     ASSERT(cubeTypeManager != NULL && worldIndexator != NULL);
+    delete water;
+    water = NULL;
     delete worldIndexator;
     worldIndexator = NULL;
     removeAllCubeTypes();
@@ -204,4 +209,11 @@ bool IndexedWorld::fillPart(const Int3& a, const Int3& b, int type) {
     Float3 half(size.x() * 0.5f, size.y() * 0.5f, size.z() * 0.5f);
     Float3 centre = toFloat3(worldPositionOf(positionMin)) + half;
     return addZone(centre, size, type);
+}
+
+void IndexedWorld::drawWater(float innerDistance, float outerDistance) {
+    if (!deviceManager->config.getBool("enable_water"))
+        return;
+    water->prepare(innerDistance, outerDistance, GLManager::scene3D->camera.position());
+    water->draw();
 }

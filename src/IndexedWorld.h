@@ -4,6 +4,8 @@
 
 #include <string>
 
+class Water;
+
 // The world model: the cube types and the region table (both process-wide), read from and
 // saved to world.dat, plus the editor's and scripts' ways of adding zones and objects.
 class IndexedWorld {
@@ -36,6 +38,11 @@ public:
     // Boxes between two grid corners (cube units), cut at region borders into one zone each.
     bool fillBox(const Int3& a, const Int3& b, int type);
     bool fillPart(const Int3& a, const Int3& b, int type);
+
+    // Sizes the sea square and draws it, when "enable_water" is on.
+    void drawWater(float innerDistance, float outerDistance);
+
+    Water* water = nullptr;
 
 private:
     static float sizeOneCube;

@@ -2,17 +2,33 @@
 // argument count, converts its arguments and calls the engine part that owns the effect.
 #include "LuaFuncs.h"
 
+#include "Animated3DModel.h"
+#include "CustomObject.h"
 #include "DeviceManager.h"
+#include "Editor3D.h"
 #include "FailureReport.h"
+#include "FileManager.h"
+#include "Font.h"
+#include "Image.h"
+#include "IndexedWorld.h"
 #include "KeyboardManager.h"
+#include "Platform.h"
+#include "Player.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
+#include "SoundManager.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
+#include "World.h"
+#include "WorldIndexator.h"
 
 #include <GL/glew.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -24,6 +40,56 @@ std::string stringArg(lua_State* lua, int i) {
     const char* s = lua_tolstring(lua, i, &length);
     return s ? std::string(s, length) : std::string();
 }
+
+// Handles are bare pointers on the script side: every use is checked against what is alive.
+std::set<Animated3DModel*> liveModels;
+
+Animated3DModel* modelArg(lua_State* lua, int i, const char* function) {
+    Animated3DModel* modelp = static_cast<Animated3DModel*>(lua_touserdata(lua, i));
+    ASSERT(modelp != 0);
+    ASSERT_MSG(liveModels.count(modelp),
+               std::string(function) + ": the argument is not a loaded model (already unloaded?)");
+    return modelp;
+}
+
+Sprite* spriteArg(lua_State* lua, int i, const char* function) {
+    Sprite* spritep = static_cast<Sprite*>(lua_touserdata(lua, i));
+    ASSERT(spritep != 0);
+    const auto& live = SpriteManager::sprites;
+    ASSERT_MSG(std::find(live.begin(), live.end(), spritep) != live.end(),
+               std::string(function) + ": the argument is not a loaded sprite (already unloaded?)");
+    return spritep;
+}
+
+Sound_Abstract* soundArg(lua_State* lua, int i, const char* function) {
+    Sound_Abstract* soundp = static_cast<Sound_Abstract*>(lua_touserdata(lua, i));
+    ASSERT(soundp != 0);
+    ASSERT_MSG(LuaFuncs::soundCache && LuaFuncs::soundCache->owns(soundp),
+               std::string(function) + ": the argument is not a loaded sound");
+    return soundp;
+}
+
+World& requireWorld(const char* function) {
+    ASSERT_MSG(LuaFuncs::world != NULL,
+               std::string(function) + " needs the world: call it from lua_onInitGame or later");
+    return *LuaFuncs::world;
+}
+
+Player& requirePlayer(const char* function) {
+    World& world = requireWorld(function);
+    ASSERT_MSG(world.player != NULL, std::string(function) + " needs the player");
+    return *world.player;
+}
+
+CustomObject& requireCurrentObject(const char* function) {
+    CustomObject* currentObject = currentCustomObject();
+    ASSERT_MSG(currentObject != NULL,
+               std::string(function) +
+                   ": no current object (none was managed, or it was removed or moved since)");
+    return *currentObject;
+}
+
+int64_t counterMicroseconds() { return platform::counterMicroseconds(); }
 
 int l_print(lua_State* lua) {
     int argc = lua_gettop(lua);
@@ -206,14 +272,462 @@ int l_changeConfigValueDouble(lua_State* lua) {
         lua, [&](XMLSimple& c, const std::string& k) { c.setDouble(k, lua_tonumber(lua, 2)); });
 }
 
+int l_load3DModel(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    Animated3DModel* model = new Animated3DModel({stringArg(lua, 1)}, 1.f);
+    liveModels.insert(model);
+    lua_pushlightuserdata(lua, model);
+    return 1;
+}
+
+int l_load3DModelAnimated(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc >= 2);
+    std::vector<std::string> paths;
+    for (int i = 2; i <= argc; ++i)
+        paths.push_back(stringArg(lua, i));
+    Animated3DModel* model = new Animated3DModel(paths, 1.f);
+    model->framePeriod = intArg(lua, 1);
+    liveModels.insert(model);
+    lua_pushlightuserdata(lua, model);
+    return 1;
+}
+
+int l_draw3DModel(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    modelArg(lua, 1, "draw3DModel")->draw();
+    return 0;
+}
+
+int l_unload3DModel(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    Animated3DModel* model = modelArg(lua, 1, "unload3DModel");
+    liveModels.erase(model);
+    delete model;
+    return 0;
+}
+
+int l_setModelAnimationSpeed(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 2);
+    Animated3DModel* model = modelArg(lua, 1, "setModelAnimationSpeed");
+    model->framePeriod = static_cast<int>(100000.0 / lua_tonumber(lua, 2));
+    return 0;
+}
+
+int l_stopModelAnimation(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    modelArg(lua, 1, "stopModelAnimation")->isAnimating = false;
+    return 0;
+}
+
+int l_startModelAnimation(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    modelArg(lua, 1, "startModelAnimation")->isAnimating = true;
+    return 0;
+}
+
+int l_loadSound(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    ASSERT_MSG(LuaFuncs::soundCache != NULL, "loadSound: no sound system");
+    lua_pushlightuserdata(lua, LuaFuncs::soundCache->getSound(stringArg(lua, 1)));
+    return 1;
+}
+
+int l_playSound(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    soundArg(lua, 1, "playSound")->play(false);
+    return 0;
+}
+
+int l_isPlayingSound(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    lua_pushinteger(lua, soundArg(lua, 1, "isPlayingSound")->isPlaying() ? 1 : 0);
+    return 1;
+}
+
+int l_load2DSprite(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    lua_pushlightuserdata(lua, GLManager::spriteManager->getSprite(stringArg(lua, 1), 1));
+    return 1;
+}
+
+int l_draw2DSprite(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    Sprite* sprite = spriteArg(lua, 1, "draw2DSprite");
+    sprite->position = Int2(intArg(lua, 2), intArg(lua, 3));
+    sprite->isGeometryDirty = true;
+    sprite->draw();
+    return 0;
+}
+
+int l_unload2DSprite(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    GLManager::spriteManager->removeSprite(spriteArg(lua, 1, "unload2DSprite"));
+    return 0;
+}
+
+Font& requireFont(const char* function) {
+    ASSERT_MSG(LuaFuncs::font != NULL, std::string(function) + ": no font");
+    return *LuaFuncs::font;
+}
+
+int l_drawText(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    requireFont("drawText").drawText(Float2(1, 1), stringArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
+    return 0;
+}
+
+int l_drawTextCenter(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    Font& font = requireFont("drawTextCenter");
+    std::string text = stringArg(lua, 1);
+    const Int2& size = GLManager::scene2D->virtualSize;
+    font.drawText(Float2(1, 1), text, (size.x() - font.getTextWidth(-1, text, 1.f)) / 2,
+                  (size.y() - font.getLineHeight()) / 2);
+    return 0;
+}
+
+void drawCentred(Sprite* sprite) {
+    GLManager::clearBackground(Color(0, 0, 0, 255));
+    const Int2& overlay = GLManager::scene2D->virtualSize;
+    Int2 shown = sprite->getDisplayedSize();
+    sprite->position = Int2(static_cast<int>(overlay.x() / 2.f - shown.x() / 2.f),
+                            static_cast<int>(overlay.y() / 2.f - shown.y() / 2.f));
+    sprite->isGeometryDirty = true;
+    sprite->draw();
+    LuaFuncs::hiddenRequest = true;
+}
+
+int l_drawSpriteFullscreen(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    drawCentred(spriteArg(lua, 1, "drawSpriteFullscreen"));
+    return 0;
+}
+
+int l_drawSpriteFullscreenStretched(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 1);
+    Sprite* sprite = spriteArg(lua, 1, "drawSpriteFullscreenStretched");
+    const Int2& overlay = GLManager::scene2D->virtualSize;
+    const Image* image = sprite->images[0];
+    float f = std::min(static_cast<float>(overlay.x()) / image->getWidth(),
+                       static_cast<float>(overlay.y()) / image->getHeight());
+    sprite->scale = Float2(f, f);
+    drawCentred(sprite);
+    sprite->scale = Float2(1, 1);
+    sprite->isGeometryDirty = true;
+    return 0;
+}
+
+int l_setFogColor(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    int r = intArg(lua, 1), g = intArg(lua, 2), b = intArg(lua, 3);
+    ASSERT(r < 256 && g < 256 && b < 256);
+    ASSERT(r >= 0 && g >= 0 && b >= 0);
+    LuaFuncs::fogColour = Color(static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                                static_cast<unsigned char>(b), 255);
+    return 0;
+}
+
+int l_clearBackground(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    GLManager::clearBackground(LuaFuncs::fogColour);
+    return 0;
+}
+
+int l_isEditorMode(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    lua_pushinteger(lua, requireWorld("isEditorMode").editorMode ? 1 : 0);
+    return 1;
+}
+
+void requestSaveName(lua_State* lua, std::string& pending, const char* function) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0 || argc == 1);
+    pending = argc == 1 ? stringArg(lua, 1)
+                        : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
+}
+
+int l_loadGame(lua_State* lua) {
+    requestSaveName(lua, LuaFuncs::pendingLoad, "loadGame");
+    return 0;
+}
+
+int l_saveGame(lua_State* lua) {
+    requestSaveName(lua, LuaFuncs::pendingSave, "saveGame");
+    return 0;
+}
+
+int l_setPlayerPosition(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    requirePlayer("setPlayerPosition").position() =
+        Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3));
+    return 0;
+}
+
+int pushFloat3(lua_State* lua, const Float3& v) {
+    lua_pushnumber(lua, v.x());
+    lua_pushnumber(lua, v.y());
+    lua_pushnumber(lua, v.z());
+    return 3;
+}
+
+int l_getPlayerPosition(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    return pushFloat3(lua, requirePlayer("getPlayerPosition").position());
+}
+
+int l_setPlayerSpeed(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    Player& player = requirePlayer("setPlayerSpeed");
+    player.forwardSpeed = floatArg(lua, 1) * 0.01f;
+    player.verticalSpeed = floatArg(lua, 2) * 0.01f;
+    player.strafeSpeed = floatArg(lua, 3) * 0.01f;
+    return 0;
+}
+
+int l_getPlayerSpeed(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    Player& player = requirePlayer("getPlayerSpeed");
+    return pushFloat3(lua, Float3(player.forwardSpeed * 100, player.verticalSpeed * 100,
+                                  player.strafeSpeed * 100));
+}
+
+int l_setCameraAngleAndDistance(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    Player& player = requirePlayer("setCameraAngleAndDistance");
+    Camera& camera = GLManager::scene3D->camera;
+    camera.setAngleX(floatArg(lua, 1));
+    camera.setAngleY(floatArg(lua, 2));
+    player.cameraDistance = floatArg(lua, 3);
+    return 0;
+}
+
+int l_getCameraAngleAndDistance(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    Camera& camera = GLManager::scene3D->camera;
+    return pushFloat3(lua, Float3(camera.angleX(), camera.angleY(),
+                                  requirePlayer("getCameraAngleAndDistance").cameraDistance));
+}
+
+int setMovement(lua_State* lua, int type, const char* function) {
+    Player& player = requirePlayer(function);
+    player.mvtType = type;
+    player.forwardSpeed = player.verticalSpeed = player.strafeSpeed = 0.f;
+    (void)lua;
+    return 0;
+}
+
+int l_setPlayerMovementWalk(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    return setMovement(lua, MVT_TYPE_WALK, "setPlayerMovementWalk");
+}
+int l_setPlayerMovementCar(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    return setMovement(lua, MVT_TYPE_CAR, "setPlayerMovementCar");
+}
+int l_setPlayerMovementFly(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    return setMovement(lua, MVT_TYPE_FLY, "setPlayerMovementFly");
+}
+int l_setPlayerMovementNone(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    return setMovement(lua, MVT_TYPE_NONE, "setPlayerMovementNone");
+}
+
+int l_getPlayerMovementType(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    lua_pushinteger(lua, requirePlayer("getPlayerMovementType").mvtType);
+    return 1;
+}
+
+int l_getDistanceToPlayer(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    lua_pushnumber(lua, currentObjectDistanceToPlayer());
+    return 1;
+}
+
+int l_getCurrentObjectPosition(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    CustomObject* currentObject = currentCustomObject();
+    ASSERT(currentObject != NULL);
+    return pushFloat3(lua, currentObject->position);
+}
+
+int l_setCurrentObjectPosition(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    Float3 p(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3));
+    requireCurrentObject("setCurrentObjectPosition").position = p;
+    glLoadMatrixf(GLManager::scene3D->viewMatrix.m);
+    glTranslatef(p.x(), p.y(), p.z());
+    return 0;
+}
+
+int l_setObjectLocalVariables(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 5);
+    CustomObject& object = requireCurrentObject("setObjectLocalVariables");
+    for (int i = 0; i < 3; ++i)
+        object.localFloats[i] = floatArg(lua, i + 1);
+    object.localInt = intArg(lua, 4);
+    object.localString = stringArg(lua, 5);
+    return 0;
+}
+
+int l_getObjectLocalVariables(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    CustomObject& object = requireCurrentObject("getObjectLocalVariables");
+    for (float f : object.localFloats)
+        lua_pushnumber(lua, f);
+    lua_pushinteger(lua, object.localInt);
+    lua_pushlstring(lua, object.localString.data(), object.localString.size());
+    return 5;
+}
+
+int l_autoDestroyCurrentObject(lua_State* lua) {
+    ASSERT(lua_gettop(lua) == 0);
+    requireCurrentObject("autoDestroyCurrentObject").autoDestroy = true;
+    return 0;
+}
+
+int l_draw2DWorld(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    int64_t start = counterMicroseconds();
+    World& world = requireWorld("draw2DWorld");
+    GLManager::scene2D->apply();
+    Scene2D::setRenderState();
+    world.draw2D(LuaFuncs::getNbObjects());
+    LuaFuncs::hiddenRequest = false;
+    lua_pushnumber(lua, static_cast<lua_Number>(counterMicroseconds() - start));
+    return 1;
+}
+
+int l_draw3DWorld(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    int64_t start = counterMicroseconds();
+    World& world = requireWorld("draw3DWorld");
+    world.placeCamera();
+    world.draw();
+    lua_pushnumber(lua, static_cast<lua_Number>(counterMicroseconds() - start));
+    return 1;
+}
+
+int l_startCubeCreation(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    World& world = requireWorld("startCubeCreation");
+    if (!world.editorMode)
+        world.editor->startBoxSelection(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)));
+    return 0;
+}
+
+int l_manageCubeCreation(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 0);
+    World& world = requireWorld("manageCubeCreation");
+    bool confirmed = false;
+    Int3 start(0, 0, 0), current(0, 0, 0);
+    if (!world.editorMode)
+        confirmed = world.editor->pollBoxSelection(start, current);
+    lua_pushinteger(lua, confirmed ? 1 : 0);
+    for (const Int3* corner : {&start, &current})
+        for (int i = 0; i < 3; ++i)
+            lua_pushinteger(lua, (*corner)[i]);
+    return 7;
+}
+
+int l_createCube(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 7);
+    World& world = requireWorld("createCube");
+    Int3 a(intArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
+    Int3 b(intArg(lua, 4), intArg(lua, 5), intArg(lua, 6));
+    if (!world.editorMode && a.x() != b.x() && a.y() != b.y() && a.z() != b.z())
+        world.indexedWorld->fillBox(a, b, intArg(lua, 7));
+    return 0;
+}
+
+int l_isCollidingPoint(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    World& world = requireWorld("isCollidingPoint");
+    lua_pushboolean(lua, world.isCollidingPoint(Float3(floatArg(lua, 1), floatArg(lua, 2),
+                                                       floatArg(lua, 3))));
+    return 1;
+}
+
+int l_createObject(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 4);
+    World& world = requireWorld("createObject");
+    int type = intArg(lua, 4);
+    ASSERT_MSG(type >= 0, "createObject: negative object type " + std::to_string(type));
+    world.indexedWorld->addObject(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)), type);
+    return 0;
+}
+
+int l_removeCube(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    requireWorld("removeCube");
+    lua_pushboolean(lua, worldIndexator->removeZoneAt(
+                             Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)), false));
+    return 1;
+}
+
+int l_removeObject(lua_State* lua) {
+    int argc = lua_gettop(lua);
+    ASSERT(argc == 3);
+    requireWorld("removeObject");
+    lua_pushboolean(lua, worldIndexator->removeObjectAt(
+                             Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)), false));
+    return 1;
+}
+
 } // namespace
 
 void registerScriptApi(lua_State* lua) {
     const luaL_Reg functions[] = {
+        {"load3DModel", l_load3DModel},
+        {"load3DModelAnimated", l_load3DModelAnimated},
+        {"draw3DModel", l_draw3DModel},
+        {"unload3DModel", l_unload3DModel},
+        {"load2DSprite", l_load2DSprite},
+        {"draw2DSprite", l_draw2DSprite},
+        {"unload2DSprite", l_unload2DSprite},
+        {"drawText", l_drawText},
+        {"drawTextCenter", l_drawTextCenter},
         {"print", l_print},
         {"assert", l_assert},
+        {"isEditorMode", l_isEditorMode},
         {"getKey", l_getKey},
         {"getMouseInfos", l_getMouseInfos},
+        {"getDistanceToPlayer", l_getDistanceToPlayer},
         {"move3DPosition", l_move3DPosition},
         {"getPeriodDuration", l_getPeriodDuration},
         {"setGlobalVar", l_setGlobalVar},
@@ -222,9 +736,46 @@ void registerScriptApi(lua_State* lua) {
         {"getTime", l_getTime},
         {"getWindowSize", l_getWindowSize},
         {"quitGame", l_quitGame},
+        {"loadGame", l_loadGame},
+        {"saveGame", l_saveGame},
+        {"setPlayerPosition", l_setPlayerPosition},
+        {"getPlayerPosition", l_getPlayerPosition},
+        {"setPlayerSpeed", l_setPlayerSpeed},
+        {"getPlayerSpeed", l_getPlayerSpeed},
+        {"setCameraAngleAndDistance", l_setCameraAngleAndDistance},
+        {"getCameraAngleAndDistance", l_getCameraAngleAndDistance},
         {"setCurrentPosition", l_setCurrentPosition},
         {"rotatePosition", l_rotatePosition},
+        {"getCurrentObjectPosition", l_getCurrentObjectPosition},
+        {"setCurrentObjectPosition", l_setCurrentObjectPosition},
+        {"setModelAnimationSpeed", l_setModelAnimationSpeed},
+        {"stopModelAnimation", l_stopModelAnimation},
+        {"startModelAnimation", l_startModelAnimation},
+        {"setPlayerMovementWalk", l_setPlayerMovementWalk},
+        {"setPlayerMovementCar", l_setPlayerMovementCar},
+        {"setPlayerMovementFly", l_setPlayerMovementFly},
+        {"setPlayerMovementNone", l_setPlayerMovementNone},
+        {"getPlayerMovementType", l_getPlayerMovementType},
+        {"setObjectLocalVariables", l_setObjectLocalVariables},
+        {"getObjectLocalVariables", l_getObjectLocalVariables},
+        {"autoDestroyCurrentObject", l_autoDestroyCurrentObject},
+        {"loadSound", l_loadSound},
+        {"playSound", l_playSound},
+        {"isPlayingSound", l_isPlayingSound},
         {"setColor", l_setColor},
+        {"setFogColor", l_setFogColor},
+        {"drawSpriteFullscreen", l_drawSpriteFullscreen},
+        {"drawSpriteFullscreenStretched", l_drawSpriteFullscreenStretched},
+        {"clearBackground", l_clearBackground},
+        {"draw2DWorld", l_draw2DWorld},
+        {"draw3DWorld", l_draw3DWorld},
+        {"startCubeCreation", l_startCubeCreation},
+        {"manageCubeCreation", l_manageCubeCreation},
+        {"createCube", l_createCube},
+        {"isCollidingPoint", l_isCollidingPoint},
+        {"createObject", l_createObject},
+        {"removeCube", l_removeCube},
+        {"removeObject", l_removeObject},
         {"changeConfigValueInt", l_changeConfigValueInt},
         {"changeConfigValueBool", l_changeConfigValueBool},
         {"changeConfigValueString", l_changeConfigValueString},

@@ -17,6 +17,7 @@ std::string LuaFuncs::pendingLoad;
 std::string LuaFuncs::pendingSave;
 bool LuaFuncs::quitRequested = false;
 bool LuaFuncs::hiddenRequest = false;
+Color LuaFuncs::fogColour(255, 255, 255, 255);
 
 LuaFuncs::LuaFuncs(SoundManager* sounds, Font* defaultFont, const std::string& scriptPath) {
     soundCache = sounds;

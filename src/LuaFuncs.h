@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Color.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -41,6 +43,7 @@ public:
     static std::string pendingSave;
     static bool quitRequested;
     static bool hiddenRequest;
+    static Color fogColour; // set by the script, white until then
 
 private:
     static void loadScript(const std::string& path);

@@ -7,6 +7,7 @@
 #include <string>
 
 class Animated3DModel;
+class KeyboardManager;
 class Object3D;
 class Sound_Abstract;
 class SoundManager;
@@ -17,6 +18,15 @@ enum { MVT_TYPE_WALK = 0, MVT_TYPE_CAR = 1, MVT_TYPE_FLY = 2, MVT_TYPE_NONE = 3 
 // and the mouse, pulled down by gravity and stopped by solid cubes.
 class Player {
 public:
+    // The held controls of one frame.
+    struct Controls {
+        bool forward = false, backward = false;
+        bool strafeLeft = false, strafeRight = false;
+        bool turnLeft = false, turnRight = false;
+        bool jump = false; // also rises when flying
+        bool descend = false;
+    };
+
     explicit Player(SoundManager* soundManager);
     ~Player();
     Player(const Player&) = delete;
@@ -27,6 +37,9 @@ public:
     // is the world's move test: true when the candidate lies in a solid cube, and then out
     // receives the previous position.
     void manage(Object3D& collider);
+    // The same frame with given controls and frame period (microseconds).
+    void manage(Object3D& collider, const Controls& controls, float periodMicroseconds);
+    static Controls readControls(const KeyboardManager& keyboard, const bool mouseButtons[3]);
     void draw();
     void onMouseEvent(const MouseEvent& event);
 
@@ -50,4 +63,21 @@ public:
     std::string modelDirectory;
     std::string soundWalkFile;
     std::string soundJumpFile;
+
+private:
+    struct Speeds {
+        float max, acceleration, deceleration;
+    };
+    struct Probe {
+        bool head = false, feet = false;
+        Float3 out;
+    };
+
+    Speeds speedsOfMovementType();
+    Probe verticalProbe(Object3D& collider, const Float3& candidate, const Float3& previous);
+    void fall(Object3D& collider, float dt);
+    Float3 horizontalCandidate(const Controls& controls, const Speeds& speeds, float dt);
+    void animate(const Speeds& speeds);
+    void moveTo(Object3D& collider, const Float3& candidate);
+    void showStill();
 };

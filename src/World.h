@@ -47,4 +47,10 @@ public:
     float viewDistance = 1500.f;
     std::string worldDataFile;
     std::string worldLuaFile;
+
+    // Custom objects draw a marker box while set; the 3D pass sets it from editorMode.
+    static bool showObjectBoxes;
+
+private:
+    void placeSun();
 };

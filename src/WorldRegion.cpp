@@ -86,7 +86,10 @@ bool WorldRegion::removeObjectAt(const Float3& point, bool nearest) {
     }
     if (found == objects.end())
         return false;
-    objects.erase(found);
+    if (found->isBeingManaged)
+        found->autoDestroy = true; // its own manage call is still running: removed right after
+    else
+        objects.erase(found);
     return true;
 }
 

@@ -13,7 +13,7 @@ using namespace content;
 
 namespace {
 
-constexpr int materialSize = 64;
+constexpr int materialSize = 128;
 
 using Shader = std::function<Rgba(int x, int y, double u, double v)>;
 
@@ -27,8 +27,9 @@ Canvas paint(int width, int height, const Shader& shader) {
     return c;
 }
 
+// Grain in blocks of 2 × 2 pixels: crisp under linear filtering, still a pixel-art look.
 double speckle(int x, int y, uint32_t seed) {
-    return hashUnit(x, y, 7, seed);
+    return hashUnit(x / 2, y / 2, 7, seed);
 }
 
 Rgba varied(const Rgba& base, double amount) {
@@ -64,10 +65,10 @@ Rgba grassTopAt(int x, int y, double u, double v) {
 Rgba grassSideAt(int x, int y, double u, double v) {
     // Jagged grass fringe over dirt; the fringe depth depends on the column only, so the
     // texture still tiles sideways.
-    double fringe = 10.0 + 6.0 * tileableFbm(u, 0.5, 8, 1, 3, 31) + 4.0 * speckle(x, 0, 32);
+    double fringe = 20.0 + 12.0 * tileableFbm(u, 0.5, 8, 1, 3, 31) + 8.0 * speckle(x, 0, 32);
     if (y < fringe) {
         Rgba c = grassTopAt(x, y, u, v);
-        return y > fringe - 2.0 ? scaled(c, 0.78) : c;
+        return y > fringe - 4.0 ? scaled(c, 0.78) : c;
     }
     return dirtAt(x, y, u, v);
 }
@@ -195,34 +196,34 @@ Rgba planksAt(int x, int y, double u, double v) {
     int jointX = (board * 37 + 11) % materialSize;
     double grain = tileableFbm(u, v, 2, 16, 3, 81 + board);
     Rgba c = varied({176, 134, 84}, (grain - 0.5) * 0.35 + (hashUnit(board, 0, 0, 82) - 0.5) * 0.2);
-    if (inBoard == boardHeight - 1 || x == jointX) {
+    if (inBoard >= boardHeight - 2 || x == jointX || x == jointX + 1) {
         return scaled(c, 0.55);
     }
-    if (inBoard == 0) {
+    if (inBoard < 2) {
         return scaled(c, 1.12);
     }
-    if (speckle(x, y, 83) > 0.985) {
+    if (speckle(x, y, 83) > 0.994) {
         c = scaled(c, 0.7);
     }
     return c;
 }
 
 Rgba brickAt(int x, int y, double u, double v) {
-    const int brickHeight = 16;
-    const int brickWidth = 32;
+    const int brickHeight = materialSize / 4;
+    const int brickWidth = materialSize / 2;
     int row = y / brickHeight;
     int shifted = x + (row % 2) * (brickWidth / 2);
     int column = (shifted / brickWidth) % (materialSize / brickWidth);
     int inX = shifted % brickWidth;
     int inY = y % brickHeight;
     double n = tileableFbm(u, v, 8, 8, 3, 91);
-    if (inY >= brickHeight - 2 || inX >= brickWidth - 2) {
+    if (inY >= brickHeight - 4 || inX >= brickWidth - 4) {
         return varied({190, 184, 172}, (n - 0.5) * 0.2);
     }
     Rgba c = varied({158, 68, 48}, (hashUnit(column, row, 0, 92) - 0.5) * 0.3 + (n - 0.5) * 0.3);
-    if (inY == 0 || inX == 0) {
+    if (inY < 2 || inX < 2) {
         c = scaled(c, 1.12);
-    } else if (inY == brickHeight - 3 || inX == brickWidth - 3) {
+    } else if (inY >= brickHeight - 6 || inX >= brickWidth - 6) {
         c = scaled(c, 0.82);
     }
     if (speckle(x, y, 93) > 0.95) {

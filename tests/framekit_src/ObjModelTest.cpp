@@ -407,38 +407,47 @@ TEST(GlmReaderProcess, UnknownVertexTokenExitsWithCodeOne) {
 struct BadObjCase {
     const char* name;
     std::string obj;
-    const char* condition; // nullptr: any
-    const char* message;   // followed by the path of the file named
+    const char* message;  // followed by the path of the file named
+    std::string mtl = ""; // written as <name>.mtl, the file named when given
 };
 
 TEST(GlmReaderProcess, BadInputEndsWithAReportNamingTheFile) {
     const std::string v3 = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     const std::string longName(200, 'x');
     const BadObjCase cases[] = {
-        {"zero", v3 + "f 0 1 2\n", nullptr, "face index is zero, negative or beyond"},
-        {"negative", v3 + "f -1 -2 -3\n", nullptr, "face index is zero, negative or beyond"},
-        {"beyond_vertices", v3 + "f 1 2 4\n", nullptr, "face index is zero, negative or beyond"},
-        {"beyond_normals", v3 + "vn 0 0 1\nf 1//1 2//1 3//2\n", nullptr,
+        {"zero", v3 + "f 0 1 2\n", "face index is zero, negative or beyond"},
+        {"negative", v3 + "f -1 -2 -3\n", "face index is zero, negative or beyond"},
+        {"beyond_vertices", v3 + "f 1 2 4\n", "face index is zero, negative or beyond"},
+        {"beyond_normals", v3 + "vn 0 0 1\nf 1//1 2//1 3//2\n",
          "face index is zero, negative or beyond"},
-        {"beyond_texcoords", v3 + "f 1/1 2/1 3/1\n", nullptr,
-         "face index is zero, negative or beyond"},
-        {"huge_index", v3 + "f 1 2 99999999999999999999\n", nullptr,
-         "a face has fewer than three vertices"},
-        {"two_vertices", v3 + "f 1 2\n", nullptr, "a face has fewer than three vertices"},
-        {"no_vertices", v3 + "f\ng next\n", nullptr, "a face has fewer than three vertices"},
-        {"long_token", v3 + longName + " 1\n", nullptr, "a name or token is longer than 127"},
-        {"long_group", v3 + "g " + longName + "\n", nullptr, "a name or token is longer than 127"},
-        {"long_library", "mtllib " + longName + "\n", nullptr,
-         "a name or token is longer than 127"},
+        {"beyond_texcoords", v3 + "f 1/1 2/1 3/1\n", "face index is zero, negative or beyond"},
+        {"huge_index", v3 + "f 1 2 99999999999999999999\n", "a face has fewer than three vertices"},
+        {"two_vertices", v3 + "f 1 2\n", "a face has fewer than three vertices"},
+        {"no_vertices", v3 + "f\ng next\n", "a face has fewer than three vertices"},
+        {"long_token", v3 + longName + " 1\n", "a name or token is longer than 127"},
+        {"long_group", v3 + "g " + longName + "\n", "a name or token is longer than 127"},
+        {"long_library", "mtllib " + longName + "\n", "a name or token is longer than 127"},
+        {"long_material", "mtllib long_material.mtl\n", "a name or token is longer than 127",
+         "newmtl " + longName + "\n"},
+        {"short_scale", "mtllib short_scale.mtl\n", "glmReadMTL() failed: incomplete texture scale",
+         "newmtl a\nmap_Kd -s 2 2\n"},
     };
     std::string dir = makeTempDirectory("glm");
     for (const BadObjCase& c : cases) {
         std::string path = dir + "/" + c.name + ".obj";
         writeFile(path, c.obj);
+        std::string named = path;
+        if (!c.mtl.empty()) {
+            named = dir + "/" + c.name + ".mtl";
+            writeFile(named, c.mtl);
+        }
         ProcessResult r = readInProbe(path);
         EXPECT_EQ(r.exitCode, 1) << c.name;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << "\n" << r.err;
-        EXPECT_NE(r.err.find(path + "\n"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find(named + "\n"), std::string::npos) << c.name << "\n" << r.err;
+        // In the sanitizer build any out-of-bounds access would be reported here.
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << c.name << "\n" << r.err;
     }
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -132,6 +135,36 @@ TEST(SoundProcess, SoundsPlayWithAndWithoutAChosenDriver) {
             std::string(withNullDriver || hasSoundCard ? "" : fallbackLine) + states;
         EXPECT_EQ(r.out, expected) << "with ALSOFT_DRIVERS=null: " << withNullDriver;
     }
+}
+
+namespace {
+
+// Largest absolute sample of the float data chunk of a WAV written by OpenAL Soft's wave driver.
+float loudestSample(const std::string& wav) {
+    size_t data = wav.find("data");
+    float loudest = 0.f;
+    for (size_t i = data == std::string::npos ? wav.size() : data + 8; i + 4 <= wav.size();
+         i += 4) {
+        float sample;
+        std::memcpy(&sample, wav.data() + i, 4);
+        loudest = std::max(loudest, std::fabs(sample));
+    }
+    return loudest;
+}
+
+} // namespace
+
+TEST(SoundProcess, PlayedSoundReachesTheMixedOutput) {
+    std::string dir = makeTempDirectory("sound");
+    writeFile(dir + "/beep.wav", wavOfMilliseconds(200));
+    writeFile(dir + "/alsoft.conf",
+              "[general]\ndrivers = wave\n[wave]\nfile = " + dir + "/mixed.wav\n");
+    ProcessResult r =
+        runProcess({"/usr/bin/env", "-u", "ALSOFT_DRIVERS", "ALSOFT_CONF=" + dir + "/alsoft.conf",
+                    buildPath("tests/sound_probe"), dir + "/beep.wav"},
+                   {"TESSERA_NO_DIALOG=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GT(loudestSample(readFile(dir + "/mixed.wav")), 0.05f);
 }
 
 TEST(SoundProcess, UnreadableFilesEndWithThePathAndAlutsError) {

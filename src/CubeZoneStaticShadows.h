@@ -1,0 +1,33 @@
+#pragma once
+
+#include "BasicVector.h"
+
+#include <vector>
+
+class CubeZone;
+
+// The shadows that cube zones cast on each other under one far point light, computed once on
+// the editor's request and stored with the zones. Shadow faces: 0 -X, 1 +X, 2 -Y, 3 +Y, 4 -Z,
+// 5 +Z; on each face the two in-plane axes are called horizontal and vertical (y, z for the x
+// faces, x, z for the y faces, x, y for the z faces).
+class CubeZoneStaticShadows {
+public:
+    // Fills the zone's faceAwayFromLight flags and shadowTriangles lists (relative to its
+    // centre) from the candidate occluders, which may include the zone itself. The signature
+    // is the one the region table's shadow drivers take.
+    static void calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates,
+                                 const Float3& light);
+
+    // Covers the face rectangle [minHoriz, maxHoriz] x [minVert, maxVert] where the shadow
+    // triangles fall, appending 6 vertices per emitted piece; true when the whole cell was
+    // found shadowed.
+    static bool addShadowCell(std::vector<Float3>& out, float plane,
+                              const std::vector<Float2>& triangles2D, int face, float minHoriz,
+                              float maxHoriz, float minVert, float maxVert);
+
+    // A point within 0.1 of the shadow's edge on the segment from a shadowed point to a lit one.
+    static Float2 searchShadowEdge(const std::vector<Float2>& triangles2D, const Float2& inside,
+                                   const Float2& outside);
+
+    static bool isInsideShadow(const std::vector<Float2>& triangles2D, const Float2& point);
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "BasicVector.h"
+#include "Color.h"
+#include "EditText.h"
+
+#include <list>
+#include <string>
+
+class EditorMenu;
+class Font;
+class IndexedWorld;
+struct MouseEvent;
+
+// The in-game editor: a cursor on the grid of cube corners circled by the camera, key commands
+// that edit the world in place, the Menu button and its menus, and the overlay. Outside edit
+// mode it only serves the script-driven box selection.
+class Editor3D {
+public:
+    Editor3D(Font* font, IndexedWorld* indexedWorld, const std::string& worldFile);
+    ~Editor3D(); // destroys the open menus
+    Editor3D(const Editor3D&) = delete;
+    Editor3D& operator=(const Editor3D&) = delete;
+
+    // Edit mode.
+    void handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals);
+    void handleMouse(const MouseEvent& event);
+    void placeCamera();
+    void drawCursor();
+    void drawOverlay(Font* font, int nbCustomObjectTypes);
+
+    // Play mode: the box selection. The mouse handler answers whether it took the event.
+    void handlePlayKey(int key);
+    bool handlePlayMouse(const MouseEvent& event);
+    void drawPlayMode();
+    void startBoxSelection(const Float3& point);
+    // True once the selection is confirmed, which ends it; the corners are given while busy.
+    bool pollBoxSelection(Int3& start, Int3& current);
+
+    // Grid and camera rules.
+    static Int3 worldPositionOf(const Int3& corner);
+    static Float3 toFloat3(const Int3& v);
+    static Int3 movementStep(int key, int quadrant);
+    static Int3 halfRegionStep(const Int3& step, int cubesPerRegionSide);
+    static int quadrantFromYaw(float angleY);
+    static float wheelDistance(float distance, int button);
+
+    // Commands.
+    void markOrFillBox();
+    void placeObjectAtCursor(int objectType);
+    bool placeObjectOnGround(int x, int z, int objectType);
+    void deleteAtCursor(bool nearest);
+    void clearRegionAtCursor();
+    void clearAllRegions();
+    void saveWorld();
+    void loadWorld();
+    void removeLastCubeTypeCommand();
+    void selectScriptObjectType(int direction, int nbCustomObjectTypes);
+    void selectCubeType(int direction);
+
+    // Landscape generation, shadows and the cube type dialog; their keys already arrive here.
+    void generateFromHeightmap(int regionsPerSide);
+    void generateOneRegion(int hillside); // 0: flat
+    void shadowsOfCursorRegion();
+    void shadowsOfAllRegions();
+    void startDialog(bool isModify);
+    void dialogKey(int key);
+    void drawDialog(Font* font);
+
+    // The draggable menus: mouse dispatch and drawing.
+    void dispatchMenus(const MouseEvent& event);
+    void drawMenus(Font* font);
+
+    Int3 cursor;
+    Int3 mark;
+    bool isMarkActive = false;
+    float pitch = 30.f;
+    float yaw = 180.f;
+    float roll = 0.f;
+    int quadrant = 0;
+    int currentScriptObjectType = 0;
+    int currentCubeType = 0;
+    int dialogStep = 0;
+    // The cube type dialog's answers; they persist from one dialog to the next.
+    bool isModify = false;
+    std::string textureNames[6];
+    unsigned char flags[3] = {0, 0, 0}; // noStretch, noDivideBy8, noRandomTexCoords
+    bool isCollidable = true;
+    EditText textEntry;
+    IndexedWorld* indexedWorld;
+    float cameraDistance = 30.f;
+    std::list<EditorMenu*> menus;
+    // The script-driven box selection.
+    bool isBusy = false;
+    bool isConfirmed = false;
+    Int3 selectionStart;
+    Int3 selectionCurrent;
+    float cursorBoxSize;
+    std::string worldFile;
+    Color textColour{255, 255, 255, 255};
+
+private:
+    Float3 cursorWorldPosition() const;
+    void drawSelectionBoxes(const Int3& at, const Int3* other);
+    void drawCubeTypePreview();
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Font;
+class LuaFuncs;
+class SoundManager;
+class Sprite;
+class World;
+struct MouseEvent;
+
+// Owns the running game: brings every subsystem up in order, runs one frame at a time (input,
+// world update, save and load requests, the script's drawing, the menus) and takes it all down.
+class MainManager {
+public:
+    MainManager(const std::string& programPath, bool fullscreen, const std::string& worldDataFile,
+                const std::string& worldLuaFile, const std::string& worldConfigFile,
+                bool benchmark);
+    ~MainManager();
+    MainManager(const MainManager&) = delete;
+    MainManager& operator=(const MainManager&) = delete;
+
+    void runFrame();
+    void reloadScript(const std::string& scriptFile);
+    void unloadScript();
+
+    World* world = nullptr;
+    bool isRunning = true;
+    bool isMainMenuShown = false;
+    bool isOptionsMenuShown = false;
+    Font* font = nullptr;
+    SoundManager* soundManager = nullptr;
+    LuaFuncs* scriptHost = nullptr;
+    Sprite* mainMenuSprite = nullptr;
+    Sprite* optionsMenuSprite = nullptr;
+    Sprite* menuMouseSprite = nullptr;
+    bool isBenchmark = false;
+
+    // The frame statistics block of one frame (durations in microseconds).
+    static std::string statisticsBlock(int64_t period, int64_t swap, int64_t pump, int64_t draw,
+                                       int64_t manage);
+    // The view distance after the options menu's "down" and "up" buttons.
+    static float viewDistanceDown(float distance);
+    static float viewDistanceUp(float distance);
+
+private:
+    void dispatchGameInput(const std::vector<int>& keys);
+    void handleMenus(const std::vector<int>& keys);
+    void handleMainMenuClick(int x, int y);
+    void handleOptionsMenuClick(int x, int y);
+    void handleSettingsClick(int side, int row);
+    void serveSaveRequests();
+    void drawMenus();
+    int dialogStep() const;
+};

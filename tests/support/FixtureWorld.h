@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// A small world for end-to-end runs of the real program: an empty world.dat, a world.xml that
+// takes the player, sounds and sky from the demo's content, and the given script. The program
+// must run with the demo's directory (game/) as its working directory, where the engine's own
+// pictures are.
+struct FixtureWorld {
+    std::string directory;
+    std::string data;
+    std::string script;
+    std::string config;
+
+    explicit FixtureWorld(const std::string& lua, const std::string& extraConfig = "");
+    // The arguments that point the program at this world.
+    std::string gameDirectory() const;
+};
+
+// The bytes of an empty world: no cube types and the initial 2 x 2 x 2 table of empty regions.
+std::string emptyWorldBytes();

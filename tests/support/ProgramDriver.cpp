@@ -1,0 +1,47 @@
+#include "ProgramDriver.h"
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+std::string xdotool(const std::string& arguments) {
+    return runProcess({"sh", "-c", "xdotool " + arguments}, {}, "", 30).out;
+}
+
+namespace {
+
+// The program's window: the first visible top-level window other than the root (the toolkit
+// gives it neither a name nor a class to search for).
+std::string waitForWindow() {
+    std::istringstream rootOutput(xdotool("search --maxdepth 0 --name ''"));
+    std::string root;
+    rootOutput >> root;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        std::istringstream found(xdotool("search --onlyvisible --maxdepth 1 --name ''"));
+        for (std::string window; found >> window;)
+            if (window != root)
+                return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return root;
+}
+
+} // namespace
+
+ProcessResult runTessera(const std::vector<std::string>& arguments,
+                         const std::function<void(const std::string&)>& drive, int timeoutSeconds) {
+    std::vector<std::string> command = {buildPath("src/tessera")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::thread driver;
+    if (drive)
+        driver = std::thread([&] {
+            std::string window = waitForWindow();
+            xdotool("mousemove --window " + window + " 400 300 sleep 0.2");
+            drive(window);
+        });
+    ProcessResult result = runProcess(command, {"TESSERA_NO_DIALOG=1"}, sourcePath("game"),
+                                      timeoutSeconds);
+    if (driver.joinable())
+        driver.join();
+    return result;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ProcessRunner.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs build/src/tessera on a world with the given extra arguments while `drive` sends input
+// to its window (it gets the window id). The program runs in the demo's game/ directory.
+ProcessResult runTessera(const std::vector<std::string>& arguments,
+                         const std::function<void(const std::string& window)>& drive = {},
+                         int timeoutSeconds = 90);
+
+// Runs xdotool with the arguments (through the shell, so several commands can be chained).
+std::string xdotool(const std::string& arguments);
