@@ -13,7 +13,8 @@
 
 namespace {
 
-// Zones of 1 to 4 cubes on a side, scattered over a region of 16 cubes.
+// Zones of 1 to 4 cubes on a side, scattered over a region of 16 cubes and overlapping more
+// the more there are.
 std::vector<CubeZone> randomRegion(int zoneCount) {
     benchWorld();
     const int solid = 0, ghost = 2;
@@ -29,8 +30,32 @@ std::vector<CubeZone> randomRegion(int zoneCount) {
     return zones;
 }
 
-void buildWith(benchmark::State& state, int maxCellsPerAxis) {
-    std::vector<CubeZone> zones = randomRegion(static_cast<int>(state.range(0)));
+// A landscape-like region: columns of random height (4 to 16 cubes) on square footprints,
+// each column cut into stacked pieces; no two zones overlap. Arg 64: footprints of 2 x 2
+// cubes; 256: single cubes; 1024: single cubes in four pieces.
+std::vector<CubeZone> tiledRegion(int zoneCount) {
+    benchWorld();
+    const int solid = 0;
+    int footprint = zoneCount <= 64 ? 2 : 1;
+    int pieces = zoneCount >= 1024 ? 4 : 1;
+    std::mt19937 random(static_cast<unsigned>(zoneCount));
+    std::uniform_int_distribution<int> height(4, 16);
+    std::vector<CubeZone> zones;
+    for (int x = 0; x < 16; x += footprint)
+        for (int z = 0; z < 16; z += footprint) {
+            int h = height(random);
+            for (int p = 0; p < pieces; ++p) {
+                int y0 = h * p / pieces, y1 = h * (p + 1) / pieces;
+                Float3 size(footprint * 10.f, (y1 - y0) * 10.f, footprint * 10.f);
+                Float3 low(x * 10.f, y0 * 10.f, z * 10.f);
+                zones.emplace_back(solid, low + Float3(size.x() / 2, size.y() / 2, size.z() / 2),
+                                   size);
+            }
+        }
+    return zones;
+}
+
+void buildWith(benchmark::State& state, const std::vector<CubeZone>& zones, int maxCellsPerAxis) {
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
     for (auto _ : state) {
         VBO vbo;
@@ -40,16 +65,29 @@ void buildWith(benchmark::State& state, int maxCellsPerAxis) {
         benchmark::DoNotOptimize(vbo.buckets.size());
     }
     std::cout.rdbuf(quiet);
+    state.counters["zones"] = static_cast<double>(zones.size());
 }
 
-void BM_RegionGeometryIndexed(benchmark::State& state) {
-    buildWith(state, 32);
+void BM_TiledRegionIndexed(benchmark::State& state) {
+    buildWith(state, tiledRegion(static_cast<int>(state.range(0))), 32);
 }
-void BM_RegionGeometryEveryZone(benchmark::State& state) {
-    buildWith(state, 1);
+void BM_TiledRegionEveryZone(benchmark::State& state) {
+    buildWith(state, tiledRegion(static_cast<int>(state.range(0))), 1);
+}
+void BM_OverlappingRegionIndexed(benchmark::State& state) {
+    buildWith(state, randomRegion(static_cast<int>(state.range(0))), 32);
+}
+void BM_OverlappingRegionEveryZone(benchmark::State& state) {
+    buildWith(state, randomRegion(static_cast<int>(state.range(0))), 1);
 }
 
-BENCHMARK(BM_RegionGeometryIndexed)->Arg(60)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RegionGeometryEveryZone)->Arg(60)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TiledRegionIndexed)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TiledRegionEveryZone)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlappingRegionIndexed)->Arg(60)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlappingRegionEveryZone)
+    ->Arg(60)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -37,6 +37,14 @@ bool CubeZone::containsPoint(const Float3& point) const {
     return true;
 }
 
+size_t CubeZone::recordBytes() const {
+    size_t bytes = minimumRecordBytes;
+    for (int face = 0; face < 6; ++face)
+        if (!faceAwayFromLight[face])
+            bytes += shadowTriangles[face].size() * vertexBytes;
+    return bytes;
+}
+
 void CubeZone::write(WorldFileWriter& out) const {
     out.writeFloat3(position);
     out.writeFloat3(size);

@@ -30,6 +30,7 @@ public:
     Float3 minCorner() const;
     Float3 maxCorner() const;
 
+    size_t recordBytes() const;
     void write(WorldFileWriter& out) const;
     void read(WorldFileReader& in); // refuses cube type ids outside the list
 };

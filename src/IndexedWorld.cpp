@@ -165,6 +165,16 @@ bool IndexedWorld::fillBox(const Int3& a, const Int3& b, int type) {
     int n = getNbCubesPerRegionSide();
     Int3 low = minOf(a, b);
     Int3 high = maxOf(a, b);
+    // A flat box would end the program in fillPart; scripts can ask for one.
+    if (low.x() == high.x() || low.y() == high.y() || low.z() == high.z()) {
+        std::cout << "Cube box refused: it is empty along an axis" << std::endl;
+        return false;
+    }
+    if (!isValidCubeTypeId(type)) {
+        std::cout << "Cube box refused: cube type " << type << " does not exist ("
+                  << ::getNbCubeType() << " cube types)" << std::endl;
+        return false;
+    }
     Int3 rmin, rmax;
     for (int axis = 0; axis < 3; ++axis) {
         rmin[axis] = regionOfCorner(low[axis], n);

@@ -9,9 +9,19 @@ void WorldFileReader::readAll(FILE* fd, const std::string& filePath) {
     path = filePath;
     data.clear();
     position = 0;
+    // Sized from the file when it can be measured; read on in chunks whatever it holds.
+    long size = -1;
+    if (std::fseek(fd, 0, SEEK_END) == 0) {
+        size = std::ftell(fd);
+        std::rewind(fd);
+    }
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        data.resize(std::fread(data.data(), 1, data.size(), fd));
+    }
     unsigned char chunk[1 << 16];
     size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, fd)) > 0)
+    while ((got = std::fread(chunk, 1, sizeof chunk, fd)) > 0)
         data.insert(data.end(), chunk, chunk + got);
 }
 
@@ -29,35 +39,14 @@ bool WorldFileReader::tryReadBytes(void* out, size_t count) {
     return true;
 }
 
-bool WorldFileReader::tryReadInt32(int32_t& value) {
-    if (remaining() < 4)
-        return false;
-    const unsigned char* b = data.data() + position;
-    value =
-        static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-    position += 4;
-    return true;
-}
-
 void WorldFileReader::fail(size_t offset, const std::string& problem) const {
     std::ostringstream text;
     text << "World file '" << path << "' is corrupt at byte offset " << offset << ": " << problem;
     ASSERT_FAIL(text.str());
 }
 
-int32_t WorldFileReader::readInt32(const char* what) {
-    int32_t value;
-    if (!tryReadInt32(value))
-        fail(position, std::string("file ends inside ") + what);
-    return value;
-}
-
-float WorldFileReader::readFloat(const char* what) {
-    int32_t bits = readInt32(what);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
+void WorldFileReader::failEarlyEnd(const char* what) const {
+    fail(position, std::string("file ends inside ") + what);
 }
 
 Float3 WorldFileReader::readFloat3(const char* what) {

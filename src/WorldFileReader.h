@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,30 @@ public:
 
     // Without a report: false (nothing consumed) when fewer than count bytes are left.
     bool tryReadBytes(void* out, size_t count);
-    bool tryReadInt32(int32_t& value);
+    bool tryReadInt32(int32_t& value) {
+        if (remaining() < 4)
+            return false;
+        const unsigned char* b = data.data() + position;
+        value = static_cast<int32_t>(
+            static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        position += 4;
+        return true;
+    }
 
     // With a report naming `what` when the data ends early.
-    int32_t readInt32(const char* what);
-    float readFloat(const char* what);
+    int32_t readInt32(const char* what) {
+        int32_t value;
+        if (!tryReadInt32(value))
+            failEarlyEnd(what);
+        return value;
+    }
+    float readFloat(const char* what) {
+        int32_t bits = readInt32(what);
+        float value;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    }
     Float3 readFloat3(const char* what);
     unsigned char readByte(const char* what);
     std::string readString(const char* what);
@@ -39,4 +59,5 @@ public:
     void skip(int32_t count, size_t countOffset, const char* what);
 
     [[noreturn]] void fail(size_t offset, const std::string& problem) const;
+    [[noreturn]] void failEarlyEnd(const char* what) const;
 };

@@ -420,6 +420,11 @@ void WorldIndexator::calculateRegionShadows(const Float3& point,
 }
 
 void WorldIndexator::writeRegions(WorldFileWriter& out) const {
+    // Sized once: growing a buffer of many megabytes step by step costs more than encoding.
+    size_t bytes = 24;
+    for (int i = 0; i < cellCount(); ++i)
+        bytes += tableRegions[i]->recordBytes();
+    out.data.reserve(out.data.size() + bytes);
     for (int a = 0; a < 3; ++a)
         out.writeInt32(regionOrigin[a]);
     for (int a = 0; a < 3; ++a)

@@ -205,6 +205,13 @@ void WorldRegion::read(WorldFileReader& in, RegionBlock block) {
         in.skip(extra, extraOffset, zones ? "zone block extra size" : "object block extra size");
 }
 
+size_t WorldRegion::recordBytes() const {
+    size_t bytes = 16 + objects.size() * objectRecordBytes;
+    for (const CubeZone& zone : cubeZones)
+        bytes += zone.recordBytes();
+    return bytes;
+}
+
 void WorldRegion::write(WorldFileWriter& out, RegionBlock block) const {
     bool zones = block == REGION_BLOCK_ZONES;
     out.writeInt32(static_cast<int32_t>(zones ? cubeZones.size() : objects.size()));

@@ -51,6 +51,7 @@ public:
 
     void read(WorldFileReader& in, RegionBlock block);
     void write(WorldFileWriter& out, RegionBlock block) const;
+    size_t recordBytes() const; // both blocks
 
     VBO* regionVBO = nullptr;
     std::vector<CubeZone> cubeZones;

@@ -171,6 +171,8 @@ TEST_F(RegionTable, FillBoxCutsAtRegionBorders) {
     ASSERT_EQ(region->cubeZones.size(), 2u);
     EXPECT_EQ(region->cubeZones[1].size, Float3(320.f, 20.f, 20.f));
     EXPECT_FALSE(world->fillBox(Int3(0, 0, 0), Int3(2, 2, 2), 5));
+    EXPECT_FALSE(world->fillBox(Int3(0, 20, 0), Int3(40, 20, 2), solid)); // flat
+    EXPECT_EQ(region->cubeZones.size(), 2u);
 }
 
 } // namespace
