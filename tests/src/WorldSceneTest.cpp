@@ -159,15 +159,18 @@ protected:
         int n = static_cast<int>(p.size() / 4);
         return Pixel{mean.r / n, mean.g / n, mean.b / n};
     }
-    static int countPixels(bool (*match)(const Pixel&)) {
+    // Matching pixels in the window, or in the part the editor overlay leaves free.
+    static int countPixels(bool (*match)(const Pixel&), bool besideOverlay = false) {
         int w = GLManager::windowSize.x(), h = GLManager::windowSize.y();
-        std::vector<unsigned char> p = readBackBuffer(0, 0, w, h);
+        std::vector<unsigned char> p =
+            besideOverlay ? readBackBuffer(80, 40, w - 160, h - 80) : readBackBuffer(0, 0, w, h);
         int n = 0;
         for (size_t i = 0; i < p.size(); i += 4)
             n += match(Pixel{p[i], p[i + 1], p[i + 2]}) ? 1 : 0;
         return n;
     }
     static bool isRed(const Pixel& p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+    static bool isWhite(const Pixel& p) { return p.r > 235 && p.g > 235 && p.b > 235; }
 
     static SoundManager* sounds;
     static std::vector<unsigned char> presented; // the last frame presented
@@ -349,17 +352,27 @@ TEST_F(WorldSceneTest, HiddenFrameDrawsNothingAndFreezesThePlayer) {
 }
 
 TEST_F(WorldSceneTest, EditModeShowsTheRedCursorAndRegionOutlines) {
-    frame(Float3(0.f, 10.f, 0.f), 30.f, -30.f, -180.f);
+    const Float3 target(0.f, 10.f, 0.f);
+    frame(target, 30.f, -30.f, -180.f);
+    snapshot("play");
     EXPECT_EQ(countPixels(isRed), 0);
+    int whiteInPlay = countPixels(isWhite, true);
 
     scene->editorMode = true;
-    scene->editor->cursor = Int3(0, 1, 0);
-    scene->editor->cameraDistance = 60.f;
+    scene->editor->cursor = Int3(0, 1, 0); // the camera circles it as it circled target
     scene->editor->isMarkActive = true;
     scene->editor->mark = Int3(3, 3, 3);
-    GLManager::scene3D->camera.setRotation(Float3(-30.f, -180.f, 0.f));
-    frame(Float3(0.f, 10.f, 0.f), 30.f, -30.f, -180.f);
+    frame(target, 30.f, -30.f, -180.f);
     snapshot("editor");
+    EXPECT_GT(countPixels(isRed), 20);
+    EXPECT_GT(countPixels(isWhite, true), whiteInPlay + 100) << "white region outlines";
+
+    // Back in play mode only a script-driven box selection is drawn.
+    scene->editorMode = false;
+    scene->editor->startBoxSelection(Float3(0.f, 10.f, 0.f));
+    scene->editor->selectionCurrent = Int3(2, 2, 2);
+    frame(target, 30.f, -30.f, -180.f);
+    snapshot("box_selection");
     EXPECT_GT(countPixels(isRed), 20);
 }
 
