@@ -12,11 +12,13 @@ QUIT_DELAY_MS = 5000
 MESSAGE_MS = 2000
 
 START_X, START_Y, START_Z = 0, 31, 40
+FALLEN_Y = -200
 
 -- Coins collected in this session, by key, with their place: a saved game restores the
 -- score, and the coins collected after that save must come back into the world.
 collectedCoins = {}
 
+coinIcon = nil
 coinModel = nil
 coinSound = nil
 orbModel = nil
@@ -53,12 +55,15 @@ function lua_onInitGame()
     setPlayerPosition(START_X, START_Y, START_Z)
     setCameraAngleAndDistance(-18, 0, 45)
     bounceSound = loadSound("sounds/jump.wav")
+    coinIcon = load2DSprite("models/coin_icon.png")
     setGlobalVar("score", 0)
     setGlobalVar("time_ms", 0)
     showMessage("Find the " .. COIN_TOTAL .. " coins!")
 end
 
 function lua_onUninitGame()
+    unload2DSprite(coinIcon)
+    coinIcon = nil
     collectedCoins = {}
 end
 
@@ -131,7 +136,9 @@ function drawHud()
     local width, height = getWindowSize()
     local score = getGlobalVar("score")
     local seconds = math.floor(getGlobalVar("time_ms") / 1000)
-    shadowedText(string.format("Coins %d / %d", score, COIN_TOTAL), 10, 10)
+    setColor(255, 255, 255, 255)
+    draw2DSprite(coinIcon, 10, 8)
+    shadowedText(string.format("%d / %d", score, COIN_TOTAL), 50, 10)
     shadowedText(string.format("Time %d:%02d", math.floor(seconds / 60), seconds % 60), 10, 40)
     shadowedText(string.format("FPS %d", math.floor(fps + 0.5)), width - 110, 10)
     shadowedText("Mode " .. movementName(), width - 160, 40)
@@ -143,6 +150,16 @@ function drawHud()
         setColor(255, 255, 255, 255)
     elseif message ~= nil and getTime() < messageUntil then
         drawTextCenter(message)
+    end
+end
+
+-- Off the edge of the island there is nothing to land on.
+function rescueFallenPlayer()
+    local x, y, z = getPlayerPosition()
+    if y < FALLEN_Y then
+        setPlayerMovementWalk()
+        setPlayerPosition(START_X, START_Y, START_Z)
+        showMessage("You fell off the island!")
     end
 end
 
@@ -165,6 +182,7 @@ function lua_loop()
     draw2DWorld()
     if isEditorMode() == 0 then
         advanceClock()
+        rescueFallenPlayer()
         handleKeys()
         checkGoal()
         drawHud()
@@ -208,7 +226,8 @@ end
 
 function lua_unload_0()
     unload3DModel(coinModel)
-    coinModel = nil
+    coinIcon = nil
+coinModel = nil
 end
 
 -- Type 1: orbs circling their place. Local variables: the centre, last bounce time, phase.
@@ -222,7 +241,7 @@ function lua_manage_1()
     if phaseText == "" then
         cx, cy, cz = x, y, z
         phaseText = tostring((x * 0.05 + z * 0.07) % 6.283)
-        lastBounce = 0
+        lastBounce = -100000
     end
     local now = getTime()
     if getDistanceToPlayer() < ORB_BOUNCE_DISTANCE and getPlayerMovementType() == 0

@@ -1,4 +1,5 @@
-// Writes the demo game's object models into <game directory>/models: a gold coin (a flat
+// Writes the demo game's object models into <game directory>/models (with the coin icon of the
+// heads-up display): a gold coin (a flat
 // cylinder standing on its edge, facing +z, 8 units across) and a floating orb (a sphere of
 // radius 3 with a ring around it), their material library and textures. Both are centred on
 // the origin, which is where world.lua draws them.
@@ -20,8 +21,10 @@ struct Vertex {
     double x, y, z, u, v;
 };
 
-// One OBJ group: vertices and texture coordinates share indices, faces use the v/vt form
-// (the engine computes the normals).
+// One mesh with one material: vertices and texture coordinates share indices, faces use the
+// v/vt form (the engine computes the normals). No group line: the faces stay in the reader's
+// initial group, so the model has a single group and its drawing ends with its own material
+// (an extra empty group would leave texturing switched off for whatever is drawn next).
 class Mesh {
 public:
     int add(double x, double y, double z, double u, double v) {
@@ -30,19 +33,19 @@ public:
     }
     void face(std::vector<int> corners) { faces.push_back(std::move(corners)); }
 
-    bool write(const std::string& path, const std::string& group,
+    bool write(const std::string& path, const std::string& name,
                const std::string& material) const {
         FILE* file = std::fopen(path.c_str(), "w");
         if (file == nullptr) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return false;
         }
-        std::fprintf(file, "# Tessera %s\nmtllib models.mtl\n", group.c_str());
+        std::fprintf(file, "# Tessera %s\nmtllib models.mtl\n", name.c_str());
         for (const Vertex& p : vertices)
             std::fprintf(file, "v %.4f %.4f %.4f\n", p.x, p.y, p.z);
         for (const Vertex& p : vertices)
             std::fprintf(file, "vt %.4f %.4f\n", p.u, p.v);
-        std::fprintf(file, "g %s\nusemtl %s\n", group.c_str(), material.c_str());
+        std::fprintf(file, "usemtl %s\n", material.c_str());
         for (const std::vector<int>& f : faces) {
             std::fprintf(file, "f");
             for (int i : f)
@@ -140,8 +143,24 @@ Canvas makeCoinTexture() {
     return canvas;
 }
 
-// The top half for the sphere (a bright core fading to deep blue at the poles), the bottom
-// half for the ring.
+// The heads-up display's coin: the coin's face on a transparent background.
+Canvas makeCoinIcon() {
+    const int n = 32;
+    Canvas face = makeCoinTexture();
+    Canvas icon(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double dx = (x + 0.5) / n - 0.5, dy = (y + 0.5) / n - 0.5;
+            double edge = std::clamp((0.5 - std::sqrt(dx * dx + dy * dy)) * n, 0.0, 1.0);
+            Rgba c = face.get(x * face.width() / n, y * face.height() / n);
+            c.a = clampByte(255 * edge);
+            icon.set(x, y, c);
+        }
+    return icon;
+}
+
+// The lower half of the picture for the sphere (a bright core fading to deep blue at the
+// poles), the upper half for the ring (texture coordinates are stored with v flipped).
 Canvas makeOrbTexture() {
     const int n = 64;
     Canvas canvas(n, n);
@@ -150,8 +169,8 @@ Canvas makeOrbTexture() {
         for (int x = 0; x < n; ++x) {
             double v = (y + 0.5) / n;
             Rgba c;
-            if (v < 0.5) {
-                double band = std::abs(v - 0.25) / 0.25;
+            if (v >= 0.5) {
+                double band = std::abs(v - 0.75) / 0.25;
                 double swirl = 0.5 + 0.5 * std::sin(2 * pi * (x / 16.0 + v * 3));
                 c = mix(core, deep, std::min(1.0, band * 0.8 + 0.25 * swirl));
             } else {
@@ -163,7 +182,7 @@ Canvas makeOrbTexture() {
 }
 
 const char* materialLibrary = "newmtl gold\n"
-                              "Ka 0.7 0.6 0.3\n"
+                              "Ka 1.0 0.85 0.45\n"
                               "Kd 1.0 1.0 1.0\n"
                               "Ks 0.9 0.8 0.5\n"
                               "Ns 300\n"
@@ -188,6 +207,7 @@ int main(int argc, char** argv) {
     ok = makeOrb().write(directory + "/orb.obj", "orb", "orb") && ok;
     ok = writePng(directory + "/coin.png", makeCoinTexture(), false) && ok;
     ok = writePng(directory + "/orb.png", makeOrbTexture(), false) && ok;
+    ok = writePng(directory + "/coin_icon.png", makeCoinIcon(), true) && ok;
     FILE* file = std::fopen((directory + "/models.mtl").c_str(), "w");
     ok = file != nullptr && std::fputs(materialLibrary, file) >= 0 && ok;
     ok = file != nullptr && std::fclose(file) == 0 && ok;

@@ -72,6 +72,7 @@ public:
     void build(const Canvas& heightmap) {
         shapeTerrain(heightmap);
         levelVillage();
+        raiseShores();
         fillTerrain();
         buildHouse();
         buildTower();
@@ -159,6 +160,25 @@ private:
                 column(i, j) = columnOfHeight(static_cast<int>(sample(map, i, j) * 18.0) - 3);
     }
 
+    // The sea floor next to land is only one cube deep, so that a walker can jump back
+    // ashore onto a beach (a jump clears about two and a half cubes).
+    void raiseShores() {
+        std::vector<std::pair<int, int>> shore;
+        for (int i = 0; i < columnsPerSide; ++i)
+            for (int j = 0; j < columnsPerSide; ++j) {
+                if (column(i, j).isLand())
+                    continue;
+                bool nearLand = false;
+                for (int a = std::max(i - 1, 0); a <= std::min(i + 1, columnsPerSide - 1); ++a)
+                    for (int b = std::max(j - 1, 0); b <= std::min(j + 1, columnsPerSide - 1); ++b)
+                        nearLand = nearLand || column(a, b).isLand();
+                if (nearLand)
+                    shore.push_back({i, j});
+            }
+        for (auto [i, j] : shore)
+            column(i, j).height = -1;
+    }
+
     // Square of 32 x 32 cubes at the centre, blended into the hills over a few columns; a
     // canal south of it and a landing beyond the canal for the bridge.
     void levelVillage() {
@@ -244,13 +264,22 @@ private:
         }
     }
 
+    // A brick wall one cube thick along z with a window two cubes wide and high in its middle.
+    void sideWallWithWindow(int x, int y0, int y1, int z0, int z1) {
+        int w0 = (z0 + z1) / 2 - 1, w1 = w0 + 2;
+        box(x, y0, z0, x + 1, y1, w0, BRICK);
+        box(x, y0, w0, x + 1, y0 + 2, w1, BRICK);
+        box(x, y0 + 4, w0, x + 1, y1, w1, BRICK);
+        box(x, y0, w1, x + 1, y1, z1, BRICK);
+    }
+
     // Brick house, 10 x 8 cubes, door facing the square (+z), a window in each side wall,
-    // a two-step plank roof. Inside: two coins.
+    // a stepped plank roof. Inside: a log table and two coins.
     void buildHouse() {
         const int x0 = -14, x1 = -4, z0 = -14, z1 = -6, y0 = squareHeight, y1 = y0 + 5;
-        box(x0, y0, z0, x1, y1, z0 + 1, BRICK);             // back
-        box(x0, y0, z0 + 1, x0 + 1, y1, z1, BRICK);         // left, window below
-        box(x1 - 1, y0, z0 + 1, x1, y1, z1, BRICK);         // right
+        box(x0, y0, z0, x1, y1, z0 + 1, BRICK); // back
+        sideWallWithWindow(x0, y0, y1, z0 + 1, z1);
+        sideWallWithWindow(x1 - 1, y0, y1, z0 + 1, z1);
         box(x0, y0, z1 - 1, x0 + 4, y1, z1, BRICK);         // front, left of the door
         box(x0 + 6, y0, z1 - 1, x1 - 1, y1, z1, BRICK);     // front, right of the door
         box(x0 + 4, y0 + 3, z1 - 1, x0 + 6, y1, z1, BRICK); // lintel
