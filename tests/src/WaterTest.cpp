@@ -14,7 +14,7 @@ struct SnapCase {
 
 class WaterSnapTest : public testing::TestWithParam<SnapCase> {};
 
-TEST_P(WaterSnapTest, followsTheCameraInStepsOfFiftyTruncatedTowardsZero) {
+TEST_P(WaterSnapTest, FollowsTheCameraInStepsOfFiftyTruncatedTowardsZero) {
     EXPECT_FLOAT_EQ(Water::snapToGrid(GetParam().coordinate), GetParam().snapped);
 }
 
@@ -30,7 +30,7 @@ struct BobbingCase {
 
 class WaterBobbingTest : public testing::TestWithParam<BobbingCase> {};
 
-TEST_P(WaterBobbingTest, isATriangleWaveOfFourSeconds) {
+TEST_P(WaterBobbingTest, IsATriangleWaveOfFourSeconds) {
     EXPECT_FLOAT_EQ(Water::bobbingHeight(GetParam().timeMs), GetParam().height);
 }
 
@@ -41,13 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Times, WaterBobbingTest,
                                          BobbingCase{4000, -1.f}, BobbingCase{6000, 1.f},
                                          BobbingCase{-1000, 0.f}));
 
-TEST(WaterWavesTest, amplitudeFollowsSineOfTheBobbingHeight) {
+TEST(WaterWavesTest, AmplitudeFollowsSineOfTheBobbingHeight) {
     EXPECT_FLOAT_EQ(Water::waveAmplitude(0.f, 2.f), 0.f);
     EXPECT_NEAR(Water::waveAmplitude(1.f, 2.f), 0.7071068f * 2.f, 1e-5f);
     EXPECT_NEAR(Water::waveAmplitude(-1.f, 3.f), -0.7071068f * 3.f, 1e-5f);
 }
 
-TEST(WaterWavesTest, patchIsACheckerboardWithAFlatBorder) {
+TEST(WaterWavesTest, PatchIsACheckerboardWithAFlatBorder) {
     const float A = 2.f;
     struct Vertex {
         int p, q;
@@ -61,20 +61,20 @@ TEST(WaterWavesTest, patchIsACheckerboardWithAFlatBorder) {
             << "vertex " << v.p << ", " << v.q;
 }
 
-TEST(WaterWavesTest, rimReachesTheSquaresEdge) {
+TEST(WaterWavesTest, RimReachesTheSquaresEdge) {
     EXPECT_FLOAT_EQ(Water::rimCentre(6000.f), 1587.5f);
     EXPECT_FLOAT_EQ(Water::rimSize(6000.f), 2825.f);
     // The outer rim edge lies at half the square from its centre.
     EXPECT_FLOAT_EQ(Water::rimCentre(6000.f) + Water::rimSize(6000.f) / 2.f, 3000.f);
 }
 
-TEST(WaterTintTest, tintsOnlyBelowTheCurrentSurface) {
+TEST(WaterTintTest, TintsOnlyBelowTheCurrentSurface) {
     EXPECT_TRUE(Water::isUnderWater(-0.5f, 0.f));
     EXPECT_FALSE(Water::isUnderWater(-0.5f, -1.f));
     EXPECT_FALSE(Water::isUnderWater(0.f, 0.f));
 }
 
-TEST(WaterPrepareTest, sizesTheSquareAroundTheCameraForTheViewDistance) {
+TEST(WaterPrepareTest, SizesTheSquareAroundTheCameraForTheViewDistance) {
     ensureTestDevice();
     ASSERT_EQ(chdir(sourcePath("tests/data/cube_world").c_str()), 0);
     Water water(10.f);
