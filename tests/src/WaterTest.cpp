@@ -4,6 +4,7 @@
 #include "Water.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +22,11 @@ TEST_P(WaterSnapTest, FollowsTheCameraInStepsOfFiftyTruncatedTowardsZero) {
 INSTANTIATE_TEST_SUITE_P(Coordinates, WaterSnapTest,
                          testing::Values(SnapCase{-74.f, -50.f}, SnapCase{74.f, 50.f},
                                          SnapCase{49.9f, 0.f}, SnapCase{-49.9f, 0.f},
-                                         SnapCase{50.f, 50.f}, SnapCase{1234.f, 1200.f}));
+                                         SnapCase{50.f, 50.f}, SnapCase{1234.f, 1200.f}),
+                         [](const auto& info) {
+                             int v = static_cast<int>(info.param.coordinate * 10.f);
+                             return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -v : v);
+                         });
 
 struct BobbingCase {
     int timeMs;
@@ -39,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Times, WaterBobbingTest,
                                          BobbingCase{1000, 0.f}, BobbingCase{2000, 1.f},
                                          BobbingCase{3000, 0.f}, BobbingCase{3500, -0.5f},
                                          BobbingCase{4000, -1.f}, BobbingCase{6000, 1.f},
-                                         BobbingCase{-1000, 0.f}));
+                                         BobbingCase{-1000, 0.f}),
+                         [](const auto& info) {
+                             int t = info.param.timeMs;
+                             return (t < 0 ? "minus" : "") + std::to_string(t < 0 ? -t : t) + "ms";
+                         });
 
 TEST(WaterWavesTest, AmplitudeFollowsSineOfTheBobbingHeight) {
     EXPECT_FLOAT_EQ(Water::waveAmplitude(0.f, 2.f), 0.f);
