@@ -19,21 +19,8 @@
 
 #include <iostream>
 
-bool World::showObjectBoxes = false;
-
 namespace {
 const Float3 sunOffset(-3000.f, 10000.f, -3000.f);
-
-// ---- Custom object behaviour plugs in here ----
-// The script's per-type functions run for each object the region passes visit. Until they are
-// wired, objects stay where they are and draw nothing.
-void resetObjectTypeUse() {}
-bool manageObject(CustomObject& /*object*/) {
-    return false;
-}
-void unloadUnusedObjectTypes() {}
-void drawObject(CustomObject& /*object*/) {}
-// ---- end of the custom object plug ----
 
 Float3 cameraPosition() {
     return GLManager::scene3D->camera.position();
@@ -111,10 +98,10 @@ void World::manage(lua_State* lua) {
 
     LuaFuncs::lua = lua;
     resetCubeTypeUsage();
-    resetObjectTypeUse();
-    worldIndexator->manage(cameraPosition(), manageObject);
+    resetCustomObjectTypeUse();
+    worldIndexator->manage(cameraPosition(), manageCustomObject);
     freeUnusedCubeTypeTextures();
-    unloadUnusedObjectTypes();
+    unloadUnusedCustomObjectTypes();
 
     if (!editorMode && !hidden && !editor->isBusy)
         player->manage(*this);
@@ -148,7 +135,7 @@ void World::draw() {
 
     showObjectBoxes = editorMode;
     worldIndexator->viewDistance = viewDistance;
-    worldIndexator->draw(cameraPosition(), editorMode, drawObject);
+    worldIndexator->draw(cameraPosition(), editorMode, drawCustomObject);
 
     scene->setLighting(true);
     player->draw();

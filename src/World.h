@@ -48,9 +48,6 @@ public:
     std::string worldDataFile;
     std::string worldLuaFile;
 
-    // Custom objects draw a marker box while set; the 3D pass sets it from editorMode.
-    static bool showObjectBoxes;
-
 private:
     void placeSun();
 };

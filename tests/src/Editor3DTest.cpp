@@ -5,6 +5,7 @@
 #include "Scene3D.h"
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -35,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{3, KEY_UP, Int3(1, 0, 0)}, StepCase{3, KEY_DOWN, Int3(-1, 0, 0)},
                     StepCase{3, KEY_PAGE_UP, Int3(0, 1, 0)},
                     StepCase{1, KEY_PAGE_DOWN, Int3(0, -1, 0)}, StepCase{0, 'a', Int3(0, 0, 0)},
-                    StepCase{2, ' ', Int3(0, 0, 0)}));
+                    StepCase{2, ' ', Int3(0, 0, 0)}),
+    [](const auto& info) {
+        return "quadrant" + std::to_string(info.param.quadrant) + "key" +
+               std::to_string(info.param.key);
+    });
 
 TEST(EditorCursorStepRules, HalfRegionStepsTruncateTowardsZero) {
     EXPECT_EQ(Editor3D::halfRegionStep(Int3(0, 0, 1), 32), Int3(0, 0, 16));

@@ -4,6 +4,7 @@
 #include "Water.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -14,14 +15,18 @@ struct SnapCase {
 
 class WaterSnapTest : public testing::TestWithParam<SnapCase> {};
 
-TEST_P(WaterSnapTest, followsTheCameraInStepsOfFiftyTruncatedTowardsZero) {
+TEST_P(WaterSnapTest, FollowsTheCameraInStepsOfFiftyTruncatedTowardsZero) {
     EXPECT_FLOAT_EQ(Water::snapToGrid(GetParam().coordinate), GetParam().snapped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Coordinates, WaterSnapTest,
                          testing::Values(SnapCase{-74.f, -50.f}, SnapCase{74.f, 50.f},
                                          SnapCase{49.9f, 0.f}, SnapCase{-49.9f, 0.f},
-                                         SnapCase{50.f, 50.f}, SnapCase{1234.f, 1200.f}));
+                                         SnapCase{50.f, 50.f}, SnapCase{1234.f, 1200.f}),
+                         [](const auto& info) {
+                             int v = static_cast<int>(info.param.coordinate * 10.f);
+                             return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -v : v);
+                         });
 
 struct BobbingCase {
     int timeMs;
@@ -30,7 +35,7 @@ struct BobbingCase {
 
 class WaterBobbingTest : public testing::TestWithParam<BobbingCase> {};
 
-TEST_P(WaterBobbingTest, isATriangleWaveOfFourSeconds) {
+TEST_P(WaterBobbingTest, IsATriangleWaveOfFourSeconds) {
     EXPECT_FLOAT_EQ(Water::bobbingHeight(GetParam().timeMs), GetParam().height);
 }
 
@@ -39,15 +44,19 @@ INSTANTIATE_TEST_SUITE_P(Times, WaterBobbingTest,
                                          BobbingCase{1000, 0.f}, BobbingCase{2000, 1.f},
                                          BobbingCase{3000, 0.f}, BobbingCase{3500, -0.5f},
                                          BobbingCase{4000, -1.f}, BobbingCase{6000, 1.f},
-                                         BobbingCase{-1000, 0.f}));
+                                         BobbingCase{-1000, 0.f}),
+                         [](const auto& info) {
+                             int t = info.param.timeMs;
+                             return (t < 0 ? "minus" : "") + std::to_string(t < 0 ? -t : t) + "ms";
+                         });
 
-TEST(WaterWavesTest, amplitudeFollowsSineOfTheBobbingHeight) {
+TEST(WaterWavesTest, AmplitudeFollowsSineOfTheBobbingHeight) {
     EXPECT_FLOAT_EQ(Water::waveAmplitude(0.f, 2.f), 0.f);
     EXPECT_NEAR(Water::waveAmplitude(1.f, 2.f), 0.7071068f * 2.f, 1e-5f);
     EXPECT_NEAR(Water::waveAmplitude(-1.f, 3.f), -0.7071068f * 3.f, 1e-5f);
 }
 
-TEST(WaterWavesTest, patchIsACheckerboardWithAFlatBorder) {
+TEST(WaterWavesTest, PatchIsACheckerboardWithAFlatBorder) {
     const float A = 2.f;
     struct Vertex {
         int p, q;
@@ -61,20 +70,20 @@ TEST(WaterWavesTest, patchIsACheckerboardWithAFlatBorder) {
             << "vertex " << v.p << ", " << v.q;
 }
 
-TEST(WaterWavesTest, rimReachesTheSquaresEdge) {
+TEST(WaterWavesTest, RimReachesTheSquaresEdge) {
     EXPECT_FLOAT_EQ(Water::rimCentre(6000.f), 1587.5f);
     EXPECT_FLOAT_EQ(Water::rimSize(6000.f), 2825.f);
     // The outer rim edge lies at half the square from its centre.
     EXPECT_FLOAT_EQ(Water::rimCentre(6000.f) + Water::rimSize(6000.f) / 2.f, 3000.f);
 }
 
-TEST(WaterTintTest, tintsOnlyBelowTheCurrentSurface) {
+TEST(WaterTintTest, TintsOnlyBelowTheCurrentSurface) {
     EXPECT_TRUE(Water::isUnderWater(-0.5f, 0.f));
     EXPECT_FALSE(Water::isUnderWater(-0.5f, -1.f));
     EXPECT_FALSE(Water::isUnderWater(0.f, 0.f));
 }
 
-TEST(WaterPrepareTest, sizesTheSquareAroundTheCameraForTheViewDistance) {
+TEST(WaterPrepareTest, SizesTheSquareAroundTheCameraForTheViewDistance) {
     ensureTestDevice();
     ASSERT_EQ(chdir(sourcePath("tests/data/cube_world").c_str()), 0);
     Water water(10.f);

@@ -94,8 +94,8 @@ protected:
             GLManager::saveScreenshot(std::string(dir) + "/presented.png");
     }
 
-    // Grass ground 800 x 800 at y 0..10, a stone tower, a stone wall 1200 units away and a sand
-    // bed under the sea (region row -1), saved as world.dat.
+    // Grass ground 800 x 800 at y 0..10, a stone tower, a stone wall 1200 units away (200 high) and
+    // a sand bed under the sea (region row -1), saved as world.dat.
     std::string makeFixtureWorld() {
         createWorld(16);
         std::string grass[6] = {"grass_top.png",  "dirt.png",       "grass_side.png",
@@ -105,7 +105,7 @@ protected:
         addType("sand.png");
         EXPECT_TRUE(world->fillBox(Int3(-40, 0, -40), Int3(40, 1, 40), 0));
         EXPECT_TRUE(world->fillBox(Int3(0, 1, 10), Int3(4, 8, 14), 1));
-        EXPECT_TRUE(world->fillBox(Int3(-20, 0, 120), Int3(20, 6, 122), 1));
+        EXPECT_TRUE(world->fillBox(Int3(-20, 0, 120), Int3(20, 20, 122), 1));
         EXPECT_TRUE(world->fillBox(Int3(-40, -4, 60), Int3(40, -1, 100), 2));
         std::string path = directory + "/world.dat";
         world->save(path);
@@ -146,18 +146,31 @@ protected:
         std::vector<unsigned char> p = readBackBuffer(x, y, 1, 1);
         return Pixel{p[0], p[1], p[2]};
     }
+    // Mean colour of the central 40 x 40 pixels: texture details average out.
     static Pixel centre() {
-        return pixel(GLManager::windowSize.x() / 2, GLManager::windowSize.y() / 2);
+        std::vector<unsigned char> p = readBackBuffer(GLManager::windowSize.x() / 2 - 20,
+                                                      GLManager::windowSize.y() / 2 - 20, 40, 40);
+        Pixel mean{0, 0, 0};
+        for (size_t i = 0; i < p.size(); i += 4) {
+            mean.r += p[i];
+            mean.g += p[i + 1];
+            mean.b += p[i + 2];
+        }
+        int n = static_cast<int>(p.size() / 4);
+        return Pixel{mean.r / n, mean.g / n, mean.b / n};
     }
-    static int countPixels(bool (*match)(const Pixel&)) {
+    // Matching pixels in the window, or in the part the editor overlay leaves free.
+    static int countPixels(bool (*match)(const Pixel&), bool besideOverlay = false) {
         int w = GLManager::windowSize.x(), h = GLManager::windowSize.y();
-        std::vector<unsigned char> p = readBackBuffer(0, 0, w, h);
+        std::vector<unsigned char> p =
+            besideOverlay ? readBackBuffer(80, 40, w - 160, h - 80) : readBackBuffer(0, 0, w, h);
         int n = 0;
         for (size_t i = 0; i < p.size(); i += 4)
             n += match(Pixel{p[i], p[i + 1], p[i + 2]}) ? 1 : 0;
         return n;
     }
     static bool isRed(const Pixel& p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+    static bool isWhite(const Pixel& p) { return p.r > 235 && p.g > 235 && p.b > 235; }
 
     static SoundManager* sounds;
     static std::vector<unsigned char> presented; // the last frame presented
@@ -274,9 +287,9 @@ TEST_F(WorldSceneTest, OverviewShowsGroundTowerSeaAndSky) {
 TEST_F(WorldSceneTest, DistantCubesFadeIntoTheFogColour) {
     scene->fogColour = magenta;
     deviceManager->config.setBool("enable_water", false);
-    frame(Float3(0.f, 30.f, 0.f), 0.f, 0.f, -180.f);
+    frame(Float3(-100.f, 100.f, 0.f), 0.f, 0.f, -180.f);
     snapshot("fog");
-    Pixel wall = centre();
+    Pixel wall = pixel(GLManager::windowSize.x() / 2, GLManager::windowSize.y() / 2);
     EXPECT_GT(wall.r, 230);
     EXPECT_LT(wall.g, 30);
     EXPECT_GT(wall.b, 230);
@@ -339,17 +352,27 @@ TEST_F(WorldSceneTest, HiddenFrameDrawsNothingAndFreezesThePlayer) {
 }
 
 TEST_F(WorldSceneTest, EditModeShowsTheRedCursorAndRegionOutlines) {
-    frame(Float3(0.f, 10.f, 0.f), 30.f, -30.f, -180.f);
+    const Float3 target(0.f, 10.f, 0.f);
+    frame(target, 30.f, -30.f, -180.f);
+    snapshot("play");
     EXPECT_EQ(countPixels(isRed), 0);
+    int whiteInPlay = countPixels(isWhite, true);
 
     scene->editorMode = true;
-    scene->editor->cursor = Int3(0, 1, 0);
-    scene->editor->cameraDistance = 60.f;
+    scene->editor->cursor = Int3(0, 1, 0); // the camera circles it as it circled target
     scene->editor->isMarkActive = true;
     scene->editor->mark = Int3(3, 3, 3);
-    GLManager::scene3D->camera.setRotation(Float3(-30.f, -180.f, 0.f));
-    frame(Float3(0.f, 10.f, 0.f), 30.f, -30.f, -180.f);
+    frame(target, 30.f, -30.f, -180.f);
     snapshot("editor");
+    EXPECT_GT(countPixels(isRed), 20);
+    EXPECT_GT(countPixels(isWhite, true), whiteInPlay + 100) << "white region outlines";
+
+    // Back in play mode only a script-driven box selection is drawn.
+    scene->editorMode = false;
+    scene->editor->startBoxSelection(Float3(0.f, 10.f, 0.f));
+    scene->editor->selectionCurrent = Int3(2, 2, 2);
+    frame(target, 30.f, -30.f, -180.f);
+    snapshot("box_selection");
     EXPECT_GT(countPixels(isRed), 20);
 }
 
