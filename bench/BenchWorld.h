@@ -27,19 +27,24 @@ inline std::string benchDirectory() {
     return made ? made : "/tmp";
 }
 
-// An indexed world over an empty world file.
-inline std::unique_ptr<IndexedWorld> makeBenchWorld(const std::string& directory) {
+// The one indexed world of the benchmark process, over an empty world file, with three cube
+// types: 0 rock and 1 grass (solid), 2 water (not solid).
+inline IndexedWorld& benchWorld() {
+    static std::unique_ptr<IndexedWorld> world;
+    if (world)
+        return *world;
+    ensureBenchDevice();
     static const unsigned char emptyWorld[165] = {
         'W',  'O',  'R',  'L',  'D',  1,    0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
         0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0, 2, 0, 0, 0,    2,    0,    0,    0};
-    std::string path = directory + "/empty.dat";
+    std::string path = benchDirectory() + "/empty.dat";
     FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(emptyWorld, 1, sizeof emptyWorld, file);
     std::fclose(file);
-    return std::unique_ptr<IndexedWorld>(new IndexedWorld(path));
-}
-
-inline int addBenchType(const std::string& name, bool isCollidable = true) {
-    std::string names[6] = {name, name, name, name, name, name};
-    return addCubeType(names, true, true, true, isCollidable);
+    world.reset(new IndexedWorld(path));
+    for (const char* name : {"rock.png", "grass.png", "water.png"}) {
+        std::string names[6] = {name, name, name, name, name, name};
+        world->addCubeType(names, true, true, true, std::string(name) != "water.png");
+    }
+    return *world;
 }

@@ -3,6 +3,7 @@
 #include "CubeZoneStaticShadows.h"
 #include "DeviceManager.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <unistd.h>
@@ -26,19 +27,26 @@ void ensureCubeType() {
     addCubeType(names, true, true, true, true);
 }
 
-// One column of cubes per cell of a rolling heightmap, over the region at the origin and its
-// neighbours towards -x and -z: the candidates the region index gives that region.
+int heightAt(int x, int z) {
+    long h = 5 + std::lround(2.5 * std::sin(x * 0.45) + 2.5 * std::cos(z * 0.35 + x * 0.1));
+    return static_cast<int>(std::max(2L, h));
+}
+
+// A rolling heightmap laid as the landscape generator lays it: columns of 1 x 2 cubes, each a
+// body box under a one-cube top layer, over the region at the origin and its neighbours towards
+// -x and -z (the candidates the region index gives that region). 256 zones per region.
 std::vector<CubeZone> landscape() {
     std::vector<CubeZone> zones;
     for (int x = -cubesPerRegion; x < cubesPerRegion; ++x)
-        for (int z = -cubesPerRegion; z < cubesPerRegion; ++z) {
+        for (int z = -cubesPerRegion; z < cubesPerRegion; z += 2) {
             if (x < 0 && z < 0)
                 continue;
-            int height = 4 + static_cast<int>(std::lround(2.5 * std::sin(x * 0.45) +
-                                                          2.5 * std::cos(z * 0.35 + x * 0.1)));
-            Float3 size(cubeEdge, height * cubeEdge, cubeEdge);
-            Float3 centre((x + 0.5f) * cubeEdge, size.y() * 0.5f, (z + 0.5f) * cubeEdge);
-            zones.emplace_back(0, centre, size);
+            int height = heightAt(x, z);
+            Float3 footprint((x + 0.5f) * cubeEdge, 0.f, (z + 1.f) * cubeEdge);
+            Float3 body = footprint + Float3(0.f, (height - 1) * cubeEdge * 0.5f, 0.f);
+            Float3 top = footprint + Float3(0.f, (height - 0.5f) * cubeEdge, 0.f);
+            zones.emplace_back(0, body, Float3(cubeEdge, (height - 1) * cubeEdge, 2 * cubeEdge));
+            zones.emplace_back(0, top, Float3(cubeEdge, cubeEdge, 2 * cubeEdge));
         }
     return zones;
 }

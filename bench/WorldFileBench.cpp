@@ -12,7 +12,7 @@ namespace {
 
 struct LargeWorld {
     std::string directory;
-    std::unique_ptr<IndexedWorld> world;
+    IndexedWorld* world = nullptr;
     std::string path;
     size_t bytes = 0;
 };
@@ -23,12 +23,10 @@ LargeWorld& largeWorld() {
     static LargeWorld large;
     if (large.world)
         return large;
-    ensureBenchDevice();
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
     large.directory = benchDirectory();
-    large.world = makeBenchWorld(large.directory);
-    int rock = addBenchType("rock.png");
-    addBenchType("grass.png");
+    large.world = &benchWorld();
+    const int rock = 0;
     std::mt19937 random(3);
     std::uniform_int_distribution<int> height(1, 15);
     for (int x = 0; x < 32 * 16; ++x)

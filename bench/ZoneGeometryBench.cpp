@@ -13,36 +13,17 @@
 
 namespace {
 
-struct Types {
-    int solid = -1, ghost = -1;
-};
-
-Types& benchTypes() {
-    static Types types;
-    static std::string directory;
-    static std::unique_ptr<IndexedWorld> world;
-    if (!world) {
-        ensureBenchDevice();
-        std::streambuf* quiet = std::cout.rdbuf(nullptr);
-        directory = benchDirectory();
-        world = makeBenchWorld(directory);
-        types.solid = addBenchType("rock.png");
-        types.ghost = addBenchType("water.png", false);
-        std::cout.rdbuf(quiet);
-    }
-    return types;
-}
-
 // Zones of 1 to 4 cubes on a side, scattered over a region of 16 cubes.
 std::vector<CubeZone> randomRegion(int zoneCount) {
-    Types& types = benchTypes();
+    benchWorld();
+    const int solid = 0, ghost = 2;
     std::mt19937 random(static_cast<unsigned>(zoneCount));
     std::uniform_int_distribution<int> corner(0, 12), extent(1, 4), kind(0, 9);
     std::vector<CubeZone> zones;
     for (int i = 0; i < zoneCount; ++i) {
         Float3 size(extent(random) * 10.f, extent(random) * 10.f, extent(random) * 10.f);
         Float3 low(corner(random) * 10.f, corner(random) * 10.f, corner(random) * 10.f);
-        zones.emplace_back(kind(random) == 0 ? types.ghost : types.solid,
+        zones.emplace_back(kind(random) == 0 ? ghost : solid,
                            low + Float3(size.x() / 2, size.y() / 2, size.z() / 2), size);
     }
     return zones;

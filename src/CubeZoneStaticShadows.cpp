@@ -74,46 +74,71 @@ bool liesBetweenLightAndPlane(float q, float light, float plane, int face) {
     return light <= q && q <= plane;
 }
 
-// Projects the corners of one occluder from the light onto the six face planes. False for the
-// faces the occluder cannot shade.
+float planeOf(const Box& zoneBox, int face) {
+    return isMaxFace(face) ? zoneBox.max[normalAxis(face)] : zoneBox.min[normalAxis(face)];
+}
+
+// A corner coordinate along a face's axis as that face sees it: the x and z faces see an
+// occluder cut at their plane, the y faces see it whole.
+float cornerOnFaceAxis(float coordinate, const Box& zoneBox, const Box& occluderBox,
+                       const Float3& light, int face) {
+    int axis = normalAxis(face);
+    if (axis == 1)
+        return coordinate;
+    return clampThroughPlane(coordinate, light[axis], zoneBox.min[axis], zoneBox.max[axis],
+                             occluderBox.min[axis], occluderBox.max[axis]);
+}
+
+// Every corner must lie between the light and the plane. The corners take only two values
+// along the face's axis, the occluder's min and max. A corner level with the light has no
+// projection: such an occluder is left out of the face.
+bool occluderShadesFace(const Box& zoneBox, const Box& occluderBox, const Float3& light, int face) {
+    int axis = normalAxis(face);
+    for (float coordinate : {occluderBox.min[axis], occluderBox.max[axis]}) {
+        float q = cornerOnFaceAxis(coordinate, zoneBox, occluderBox, light, face);
+        if (!liesBetweenLightAndPlane(q, light[axis], planeOf(zoneBox, face), face) ||
+            q == light[axis])
+            return false;
+    }
+    return true;
+}
+
+// Projects the 8 corners of an occluder from the light onto a face's plane, relative to the
+// zone's centre.
 void projectOccluder(const CubeZone& zone, const Box& zoneBox, const CubeZone& occluder,
-                     const Float3& light, std::vector<Float3> tmpShadowTrianglesForEachFace[6],
-                     bool accepted[6]) {
-    Box occluderBox = boxOf(occluder);
+                     const Box& occluderBox, const Float3& light, int face,
+                     std::vector<Float3>& projectedCorners) {
+    int axis = normalAxis(face);
+    float plane = planeOf(zoneBox, face);
     Float3 half = occluder.size * 0.5f;
-    for (int face = 0; face < 6; ++face) {
-        accepted[face] = true;
-        tmpShadowTrianglesForEachFace[face].clear();
-    }
+    projectedCorners.clear();
     for (int corner = 0; corner < 8; ++corner) {
-        Float3 p;
-        for (int axis = 0; axis < 3; ++axis)
-            p[axis] = occluder.position[axis] + cornerSigns[corner][axis] * half[axis];
-        Float3 clampedX = p;
-        clampedX.x() = clampThroughPlane(p.x(), light.x(), zoneBox.min.x(), zoneBox.max.x(),
-                                         occluderBox.min.x(), occluderBox.max.x());
-        Float3 clampedZ = p;
-        clampedZ.z() = clampThroughPlane(p.z(), light.z(), zoneBox.min.z(), zoneBox.max.z(),
-                                         occluderBox.min.z(), occluderBox.max.z());
-        const Float3* cornerForFace[6] = {&clampedX, &clampedX, &p, &p, &clampedZ, &clampedZ};
-        for (int face = 0; face < 6; ++face) {
-            const Float3& q = *cornerForFace[face];
-            int axis = normalAxis(face);
-            float plane = isMaxFace(face) ? zoneBox.max[axis] : zoneBox.min[axis];
-            if (!liesBetweenLightAndPlane(q[axis], light[axis], plane, face))
-                accepted[face] = false;
-            Float3 d = q - light;
-            Float3 projected = light;
-            // A corner level with the light has no projection: that occluder is left out of
-            // this face.
-            if (d[axis] == 0.f)
-                accepted[face] = false;
-            else
-                projected = light + d * ((plane - light[axis]) / d[axis]);
-            projected[axis] = plane;
-            tmpShadowTrianglesForEachFace[face].push_back(projected - zone.position);
-        }
+        Float3 q;
+        for (int a = 0; a < 3; ++a)
+            q[a] = occluder.position[a] + cornerSigns[corner][a] * half[a];
+        q[axis] = cornerOnFaceAxis(q[axis], zoneBox, occluderBox, light, face);
+        Float3 d = q - light;
+        Float3 projected = light + d * ((plane - light[axis]) / d[axis]);
+        projected[axis] = plane;
+        projectedCorners.push_back(projected - zone.position);
     }
+}
+
+// The projected box lies within the bounds of its projected corners; when those miss the face
+// rectangle, none of its triangles can hold a tested point.
+bool projectionReachesFace(const std::vector<Float3>& corners, const CubeZone& zone, int face) {
+    for (int axis : {horizontalAxis(face), verticalAxis(face)}) {
+        float half = zone.size[axis] * 0.5f;
+        float low = corners[0][axis];
+        float high = corners[0][axis];
+        for (const Float3& corner : corners) {
+            low = std::min(low, corner[axis]);
+            high = std::max(high, corner[axis]);
+        }
+        if (high < -half || low > half)
+            return false;
+    }
+    return true;
 }
 
 void appendProjectedBox(const std::vector<Float3>& corners, std::vector<Float3>& out) {
@@ -305,13 +330,17 @@ void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
     for (const CubeZone* occluder : candidates) {
         if (occluder == &zone)
             continue;
-        bool accepted[6];
-        projectOccluder(zone, box, *occluder, light, tmpShadowTrianglesForEachFace, accepted);
+        Box occluderBox = boxOf(*occluder);
+        // A face turned away from the light has no corner between the light and its plane.
         for (int i = 0; i < 6; ++i) {
+            if (zone.faceAwayFromLight[i] || !occluderShadesFace(box, occluderBox, light, i))
+                continue;
+            projectOccluder(zone, box, *occluder, occluderBox, light, i,
+                            tmpShadowTrianglesForEachFace[i]);
             // clang-format off
             ASSERT(tmpShadowTrianglesForEachFace[i].size()==8);
             // clang-format on
-            if (accepted[i])
+            if (projectionReachesFace(tmpShadowTrianglesForEachFace[i], zone, i))
                 appendProjectedBox(tmpShadowTrianglesForEachFace[i], shadowTrianglesForEachFace[i]);
         }
     }

@@ -175,12 +175,14 @@ Player::Probe Player::verticalProbe(Object3D& collider, const Float3& candidate,
     Float3 up(0.f, HEAD_HEIGHT, 0.f);
     for (const auto& c : corners) {
         Float3 point(candidate.x() + c[0], candidate.y() + HEAD_HEIGHT, candidate.z() + c[1]);
-        if ((probe.head = collider.isCollidingSegment(previous + up, point, probe.out)))
+        probe.head = collider.isCollidingSegment(previous + up, point, probe.out);
+        if (probe.head)
             break;
     }
     for (const auto& c : corners) {
         Float3 point(candidate.x() + c[0], candidate.y(), candidate.z() + c[1]);
-        if ((probe.feet = collider.isCollidingSegment(previous, point, probe.out)))
+        probe.feet = collider.isCollidingSegment(previous, point, probe.out);
+        if (probe.feet)
             break;
     }
     return probe;

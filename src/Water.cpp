@@ -108,8 +108,8 @@ void Water::draw() {
 
 void Water::drawWaves(unsigned int texture, float y0) const {
     int name = static_cast<int>(texture);
-    float c = (outerSize / 2.f + patchHalf) / 2.f;
-    float m = outerSize / 2.f - patchHalf;
+    float c = rimCentre(outerSize);
+    float m = rimSize(outerSize);
     float side = 2.f * patchHalf;
     float sideRepeats = side / gridStep;
     float rimRepeats = 0.02f * m;

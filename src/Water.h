@@ -27,6 +27,9 @@ public:
     static float waveAmplitude(float height, float configuredAmplitude);
     // Displacement of grid vertex (p, q) of the 7 x 7 wave patch (vertices -3..4 per axis).
     static float waveDisplacement(int p, int q, float amplitude);
+    // The eight rim squares around the 350 x 350 wave patch: their centre offset and edge.
+    static float rimCentre(float outerSize) { return (outerSize / 2.f + 175.f) / 2.f; }
+    static float rimSize(float outerSize) { return outerSize / 2.f - 175.f; }
     static bool isUnderWater(float cameraY, float height) { return cameraY < height; }
 
     float outerSize = 30.f;

@@ -1,14 +1,19 @@
+#include "FileManager.h"
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 // A script that draws the world and says what happens, so the tests can follow it.
-const std::string followingScript = R"(
+// At frame 10 it writes READY_FILE (replaced by the fixture's path), so input is sent only
+// once the game runs: keys typed while the world loads are not the game's.
+const std::string followingScriptTemplate = R"(
 frame = 0
 function lua_onInitGame() print('init') end
 function lua_onUninitGame() print('uninit') end
@@ -16,10 +21,23 @@ function lua_getNbObjects() return 0 end
 function lua_loop()
   frame = frame + 1
   if frame % 20 == 0 then print(frame) end
+  if frame == 10 then local f = io.open('READY_FILE', 'w') f:write('ready') f:close() end
   draw3DWorld()
   draw2DWorld()
 end
 )";
+
+struct FollowedWorld : FixtureWorld {
+    FollowedWorld() : FixtureWorld("") {
+        std::string script = followingScriptTemplate;
+        script.replace(script.find("READY_FILE"), 10, directory + "/ready");
+        writeFile(this->script, script);
+    }
+    void waitUntilRunning() const {
+        for (int i = 0; i < 300 && !FileManager::fileExists(directory + "/ready"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+};
 
 std::vector<std::string> worldArguments(const FixtureWorld& w) {
     return {"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config};
@@ -47,7 +65,7 @@ inline void PrintTo(const MissingFile& m, std::ostream* os) { *os << m.which; }
 class StartWithoutFile : public testing::TestWithParam<MissingFile> {};
 
 TEST_P(StartWithoutFile, EndsBeforeAnyWindowOpens) {
-    FixtureWorld w(followingScript);
+    FollowedWorld w;
     std::string which = GetParam().which;
     std::string missing = w.directory + "/missing";
     std::vector<std::string> args = {"--world_dat", which == "data" ? missing : w.data,
@@ -74,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.which); });
 
 TEST(MainManager, StartsRunsAndShutsDownInOrder) {
-    FixtureWorld w(followingScript);
+    FollowedWorld w;
     ProcessResult r = runTessera(with(worldArguments(w), {"--frames", "30"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     size_t a = positionOf(r.out, "================ Initializing: Engine made by Quenmar, version 0.29\n");
@@ -91,8 +109,9 @@ TEST(MainManager, StartsRunsAndShutsDownInOrder) {
 }
 
 TEST(MainManager, MenusKeysAndClicks) {
-    FixtureWorld w(followingScript);
-    ProcessResult r = runTessera(worldArguments(w), [](const std::string& window) {
+    FollowedWorld w;
+    ProcessResult r = runTessera(worldArguments(w), [&](const std::string& window) {
+        w.waitUntilRunning();
         // Escape opens the main menu; a press exactly on a button's edge does nothing; then
         // Options, and the mouse-inversion "on" half; any key goes back; q quits.
         xdotool("key Escape sleep 0.5");
@@ -109,7 +128,7 @@ TEST(MainManager, MenusKeysAndClicks) {
 }
 
 TEST(MainManager, BenchmarkPrintsABlockEveryFrame) {
-    FixtureWorld w(followingScript);
+    FollowedWorld w;
     ProcessResult r = runTessera(with(worldArguments(w), {"--benchmark", "--frames", "5"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     size_t blocks = 0;
@@ -127,10 +146,13 @@ TEST(MainManager, BenchmarkPrintsABlockEveryFrame) {
 }
 
 TEST(MainManager, MainMenuScreenshot) {
-    FixtureWorld w(followingScript);
+    FollowedWorld w;
     std::string shot = buildPath("main_menu.png");
     ProcessResult r = runTessera(with(worldArguments(w), {"--screenshot", shot}),
-                                 [](const std::string&) { xdotool("key Escape sleep 1 key q"); });
+                                 [&](const std::string&) {
+                                     w.waitUntilRunning();
+                                     xdotool("key Escape sleep 1 key q");
+                                 });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // The banner and "FPS: " are drawn in white over the menu at (155, 100).
     ProcessResult pixels = runProcess(

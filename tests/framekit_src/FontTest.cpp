@@ -147,3 +147,18 @@ TEST_F(FontTest, GlyphsAreDrawnAtThePen) {
         GLManager::saveScreenshot(std::string(shots) + "/font.png");
     }
 }
+
+TEST_F(FontTest, TheGameFontHoldsEveryGlyphInOrder) {
+    Font gameFont(sourcePath("game/default_font.png"));
+    for (int c = 34; c <= 126; ++c) {
+        EXPECT_GT(gameFont.glyphWidth[c], 4) << c;
+        EXPECT_GT(gameFont.glyphX[c], gameFont.glyphX[c - 1]) << c;
+    }
+    if (const char* shots = std::getenv("TESSERA_SCREENSHOT_DIR")) {
+        beginOverlayFrame();
+        gameFont.drawText(Float2(1.f, 1.f),
+                          "The quick brown fox jumps over\nthe lazy dog. 0123456789", 10, 10);
+        gameFont.drawText(Float2(2.f, 2.f), "Options: {x} [y] ~!@#$%^&*()", 10, 60);
+        GLManager::saveScreenshot(std::string(shots) + "/game_font.png");
+    }
+}

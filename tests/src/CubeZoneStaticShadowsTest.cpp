@@ -150,6 +150,8 @@ TEST_F(StaticShadows, OccluderShadesAFaceOnlyWithEveryCornerBetweenLightAndPlane
          Float3(0.f, 100.f, 0.f), 3, true},
         {"one corner beyond the light", Float3(0.f, 90.f, 0.f), Float3(10.f, 40.f, 10.f),
          Float3(0.f, 100.f, 0.f), 3, false},
+        {"top corners level with the light", Float3(0.f, 80.f, 0.f), Float3(10.f, 40.f, 10.f),
+         Float3(0.f, 100.f, 0.f), 3, false},
         {"slanting onto the top face", Float3(26.f, 20.5f, 0.f), Float3(28.f, 19.f, 10.f),
          Float3(100.f, 100.f, 0.f), 3, true},
         {"the same reaching below the top plane", Float3(26.f, 19.f, 0.f), Float3(28.f, 22.f, 10.f),

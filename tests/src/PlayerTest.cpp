@@ -1,8 +1,10 @@
 #include "Animated3DModel.h"
+#include "KeyboardManager.h"
 #include "PlayerFixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -135,6 +137,33 @@ TEST_F(PlayerTest, MovementTypesScaleSpeedsAndLimitControls) {
         if (c.type == MVT_TYPE_FLY) {
             EXPECT_EQ(player->verticalSpeed, 0.f);
         }
+    }
+}
+
+TEST(PlayerControlsTest, HeldKeysAndTheRightButtonGiveTheControls) {
+    using C = Player::Controls;
+    struct Case {
+        int key; // -1: the right mouse button
+        bool C::*control;
+    };
+    const Case cases[] = {
+        {KEY_UP, &C::forward},    {'e', &C::forward},       {'E', &C::forward},
+        {KEY_DOWN, &C::backward}, {'d', &C::backward},      {'D', &C::backward},
+        {'s', &C::strafeLeft},    {'S', &C::strafeLeft},    {'f', &C::strafeRight},
+        {'F', &C::strafeRight},   {KEY_LEFT, &C::turnLeft}, {KEY_RIGHT, &C::turnRight},
+        {' ', &C::jump},          {-1, &C::jump},           {'c', &C::descend},
+        {'C', &C::descend},       {'x', nullptr},           {KEY_PAGE_UP, nullptr},
+    };
+    bool C::*const all[] = {&C::forward,  &C::backward,  &C::strafeLeft, &C::strafeRight,
+                            &C::turnLeft, &C::turnRight, &C::jump,       &C::descend};
+    for (const Case& c : cases) {
+        KeyboardManager keyboard;
+        bool buttons[3] = {false, false, c.key < 0};
+        if (c.key >= 0)
+            keyboard.onKeyDown(c.key);
+        C controls = Player::readControls(keyboard, buttons);
+        for (bool C::*member : all)
+            EXPECT_EQ(controls.*member, member == c.control) << "key " << c.key;
     }
 }
 
@@ -285,5 +314,63 @@ TEST_F(PlayerTest, MouseMotionLooksAroundTheWindowCentre) {
         player->onMouseEvent(motion);
         EXPECT_NEAR(camera().angleX(), c.pitch, 1e-4f);
         EXPECT_NEAR(camera().angleY(), c.yaw, 1e-4f);
+    }
+}
+
+namespace {
+
+// The loudest sample of a wave file of 32-bit float samples, as the wave output driver writes.
+float peakOfFloatWave(const std::string& wave) {
+    size_t data = wave.find("data");
+    if (data == std::string::npos)
+        return 0.f;
+    float peak = 0.f;
+    for (size_t i = data + 8; i + 4 <= wave.size(); i += 4) {
+        float sample;
+        std::memcpy(&sample, &wave[i], 4);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    return peak;
+}
+
+} // namespace
+
+TEST_F(PlayerTest, RealWindowWalkAndJumpAreHeardAndSeen) {
+    std::string output = makeTempDirectory("player_sound");
+    writeFile(output + "/openal.conf",
+              "[general]\ndrivers = wave\n[wave]\nfile = " + output + "/mix.wav\n");
+    ProcessResult r = runProcess(
+        {buildPath("tests/player_probe"), "walk", sourcePath("game/player"),
+         directory + "/walk.wav", directory + "/jump.wav", output + "/shot.png"},
+        {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + output + "/openal.conf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("walk sound played 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("jump sound played 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("hidden pixels 0\n"), std::string::npos) << r.out;
+    size_t drawn = r.out.find("drawn pixels ");
+    ASSERT_NE(drawn, std::string::npos) << r.out;
+    EXPECT_GT(std::stoi(r.out.substr(drawn + 13)), 300) << r.out;
+    EXPECT_GT(peakOfFloatWave(readFile(output + "/mix.wav")), 0.05f);
+}
+
+TEST_F(PlayerTest, MissingResourcesAndUnknownMovementTypesEndTheProgram) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* report; // the failed condition, or the probe's last line
+    };
+    const std::string walk = directory + "/walk.wav", jump = directory + "/jump.wav";
+    const Case cases[] = {
+        {{"unconfigured"}, 1, "model != NULL && soundWalk != NULL && soundJump != NULL"},
+        {{"type", directory, walk, jump, "4"}, 1, "mvtType == MVT_TYPE_WALK"},
+        {{"type", directory, walk, jump, "-1"}, 1, "mvtType == MVT_TYPE_WALK"},
+        {{"type", directory, walk, jump, "3"}, 0, "managed"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {buildPath("tests/player_probe")};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        ProcessResult r = runProcess(command, {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=null"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.report << "\n" << r.err;
+        EXPECT_NE((c.exitCode ? r.err : r.out).find(c.report), std::string::npos) << r.out << r.err;
     }
 }

@@ -1,11 +1,32 @@
 #include "ProgramDriver.h"
 
+#include <chrono>
 #include <sstream>
 #include <thread>
 
 std::string xdotool(const std::string& arguments) {
     return runProcess({"sh", "-c", "xdotool " + arguments}, {}, "", 30).out;
 }
+
+namespace {
+
+// The program's window: the first visible top-level window other than the root (the toolkit
+// gives it neither a name nor a class to search for).
+std::string waitForWindow() {
+    std::istringstream rootOutput(xdotool("search --maxdepth 0 --name ''"));
+    std::string root;
+    rootOutput >> root;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        std::istringstream found(xdotool("search --onlyvisible --maxdepth 1 --name ''"));
+        for (std::string window; found >> window;)
+            if (window != root)
+                return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return root;
+}
+
+} // namespace
 
 ProcessResult runTessera(const std::vector<std::string>& arguments,
                          const std::function<void(const std::string&)>& drive, int timeoutSeconds) {
@@ -14,9 +35,7 @@ ProcessResult runTessera(const std::vector<std::string>& arguments,
     std::thread driver;
     if (drive)
         driver = std::thread([&] {
-            std::istringstream found(xdotool("search --sync --onlyvisible --class tessera"));
-            std::string window;
-            found >> window;
+            std::string window = waitForWindow();
             xdotool("mousemove --window " + window + " 400 300 sleep 0.2");
             drive(window);
         });
