@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -34,11 +33,7 @@ void hold(const std::string& key, double seconds) {
     xdotool(command.str());
 }
 
-void playAFewMoves() {
-    std::istringstream found(xdotool("search --sync --onlyvisible --class tessera"));
-    std::string window;
-    found >> window;
-    xdotool("mousemove --window " + window + " 400 300 sleep 0.3");
+void playAFewMoves(const std::string&) {
     hold("3", 0.8);     // fly
     hold("space", 1.0); // rise
     hold("1", 0.8);     // walk again, falling back to the ground
@@ -67,11 +62,8 @@ int distinctColours(const std::string& path) {
 TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     std::string directory = linkGameDirectory();
     std::string screenshot = directory + "/demo.png";
-    std::thread driver(playAFewMoves);
     ProcessResult r =
-        runProcess({buildPath("src/tessera"), "--frames", "300", "--screenshot", screenshot},
-                   {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=null"}, directory, 300);
-    driver.join();
+        runTessera({"--frames", "300", "--screenshot", screenshot}, playAFewMoves, 300, directory);
 
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
