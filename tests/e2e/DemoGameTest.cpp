@@ -75,3 +75,84 @@ TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     // Sky, textured ground, the player and the text: a drawn frame has many colours.
     EXPECT_GT(distinctColours(screenshot), 1000) << screenshot;
 }
+
+namespace {
+
+// A script that pushes the player forwards every frame and, when asked, jumps whenever it
+// stands on something; it reports the highest point reached and where the player ended.
+// Friction stops a push within 250 sub-steps, so each frame moves the player about 6 units
+// whatever the frame rate.
+std::string walkerScript(float x, float y, float z, float yaw, bool jumps, float stopAboveY) {
+    std::ostringstream s;
+    s << "highest = " << y << "\n"
+      << "function lua_onInitGame()\n"
+      << "  setPlayerMovementWalk() setPlayerPosition(" << x << ", " << y << ", " << z << ")\n"
+      << "  setCameraAngleAndDistance(-20, " << yaw << ", 30)\n"
+      << "end\n"
+      << "function lua_getNbObjects() return 2 end\n"
+      << "for t = 0, 1 do\n"
+      << "  _G['lua_load_' .. t] = function() end _G['lua_manage_' .. t] = function() end\n"
+      << "  _G['lua_draw_' .. t] = function() end _G['lua_unload_' .. t] = function() end\n"
+      << "end\n"
+      << "function lua_loop()\n"
+      << "  draw3DWorld() draw2DWorld()\n"
+      << "  local px, py, pz = getPlayerPosition()\n"
+      << "  if py > highest then highest = py end\n"
+      << "  local forward, vertical, strafe = getPlayerSpeed()\n"
+      << "  if py > " << stopAboveY << " then forward = 0 else forward = 5 end\n"
+      << "  if " << (jumps ? "true" : "false") << " and vertical == 0 then vertical = 1.25 end\n"
+      << "  setPlayerSpeed(forward, vertical, 0)\n"
+      << "end\n"
+      << "function lua_onUninitGame()\n"
+      << "  local px, py, pz = getPlayerPosition()\n"
+      << "  print(string.format('walker %.1f %.1f %.1f %.1f', px, py, pz, highest))\n"
+      << "end\n";
+    return s.str();
+}
+
+struct Walk {
+    const char* name;
+    float x, y, z, yaw;
+    bool jumps;
+    float stopAboveY;
+    // Expected end: a box around the final position, and the lowest top height reached.
+    float minX, maxX, minZ, maxZ, minHighest;
+};
+
+void PrintTo(const Walk& w, std::ostream* os) {
+    *os << w.name;
+}
+
+class DemoWalk : public testing::TestWithParam<Walk> {};
+
+} // namespace
+
+// Walking in the real game: the house's door lets the player in, the tower's steps can be
+// climbed by jumping up to the level of its top.
+TEST_P(DemoWalk, ReachesItsGoal) {
+    const Walk& w = GetParam();
+    std::string directory = makeTempDirectory("demo_walk");
+    std::string script = directory + "/walker.lua";
+    writeFile(script, walkerScript(w.x, w.y, w.z, w.yaw, w.jumps, w.stopAboveY));
+    ProcessResult r = runTessera({"--world_lua", script, "--frames", "160"}, {}, 200);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    size_t at = r.out.find("lua print: walker ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::istringstream report(r.out.substr(at + 18));
+    float x = 0, y = 0, z = 0, highest = 0;
+    report >> x >> y >> z >> highest;
+    std::string end = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_GE(x, w.minX) << end;
+    EXPECT_LE(x, w.maxX) << end;
+    EXPECT_GE(z, w.minZ) << end;
+    EXPECT_LE(z, w.maxZ) << end;
+    EXPECT_GE(highest, w.minHighest) << end;
+}
+
+// World units: cubes of 10, the square's ground at 30, the house's back wall at z -130, the
+// steps rising along +x from x 40 to the tower top at height 130.
+INSTANTIATE_TEST_SUITE_P(
+    Demo, DemoWalk,
+    testing::Values(Walk{"IntoTheHouse", -90, 31, -30, 0, false, 1000, -95, -85, -130, -100, 30},
+                    Walk{"UpTheTowerSteps", 20, 31, -70, -90, true, 129, 120, 140, -80, -60, 129}),
+    [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
