@@ -2,15 +2,19 @@
 #include "CubeType.h"
 #include "CubeZone.h"
 #include "DeviceManager.h"
+#include "GlmReader.h"
 #include "IndexedWorld.h"
 #include "ProcessRunner.h"
 #include "TestDevice.h"
 #include "WorldIndexator.h"
 #include "WorldRegion.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -103,6 +107,28 @@ TEST_F(DemoWorld, TheScriptsStartPointIsFreeWithGroundJustBelow) {
             EXPECT_FALSE(worldIndexator->isSolidAt(start + Float3(dx, 10.f, dz)));
             EXPECT_TRUE(worldIndexator->isSolidAt(start + Float3(dx, -2.f, dz)));
         }
+}
+
+// Models are drawn between regions: a model whose drawing ends with texturing switched off
+// (an untextured group drawn last) would leave the regions drawn after it white.
+TEST_F(DemoWorld, ObjectModelsAreOneTexturedGroupAndLeaveTexturingOn) {
+    for (const char* path : {"models/coin.obj", "models/orb.obj"}) {
+        GlmModel* model = glmReadOBJ(path);
+        ASSERT_EQ(model->groups.size(), 1u) << path;
+        const GlmGroup& group = model->groups.front();
+        EXPECT_EQ(group.numTriangles, model->numTriangles) << path;
+        EXPECT_NE(model->materials[group.material].texture, nullptr) << path;
+        float extent = 0.f;
+        for (unsigned i = 3; i < model->vertices.size(); ++i)
+            extent = std::max(extent, std::abs(model->vertices[i]));
+        EXPECT_LT(extent, IndexedWorld::getSizeOneCube()) << path << ": fits in a cube";
+        glmFacetNormals(model);
+        glmVertexNormals(model, 90.f);
+        glEnable(GL_TEXTURE_2D);
+        glmDraw(model);
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << path;
+        glmDelete(model);
+    }
 }
 
 } // namespace
