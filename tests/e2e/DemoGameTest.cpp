@@ -1,29 +1,55 @@
-// The demo game in game/ played for a few hundred frames with real key presses: it must start,
-// react to its keys, save and load a game, and shut down cleanly.
+// The demo game in game/ played with real key presses: it must start, react to its keys, save
+// and load a game, and shut down cleanly.
 #include "../../tools/ContentCommon.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The game's files seen from a fresh directory, so that the saved game the run writes into
-// its working directory stays out of the source tree.
+// its working directory stays out of the source tree. Its world.lua runs the game's script and
+// adds two signals: a "ready" file once frames are being drawn, and a quit once the test has
+// written a "done" file (so the run lasts as long as the input, at any frame rate).
 std::string linkGameDirectory() {
     std::string directory = makeTempDirectory("demo_game");
     for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("game"))) {
         std::string name = entry.path().filename().string();
-        if (name == "extensions.txt" || entry.path().extension() == ".savegame")
+        if (name == "extensions.txt" || name == "world.lua" ||
+            entry.path().extension() == ".savegame")
             continue;
         fs::create_symlink(entry.path(), fs::path(directory) / name);
     }
+    writeFile(directory + "/world.lua",
+              "dofile('" + sourcePath("game/world.lua") +
+                  "')\n"
+                  "local gameLoop = lua_loop\n"
+                  "local frames = 0\n"
+                  "function lua_loop()\n"
+                  "  gameLoop()\n"
+                  "  frames = frames + 1\n"
+                  "  if frames == 3 then io.open('ready', 'w'):close() end\n"
+                  "  local done = io.open('done')\n"
+                  "  if done then done:close() quitGame() end\n"
+                  "end\n");
     return directory;
+}
+
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 600; ++i) {
+        if (fs::exists(path))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 // The script reads held keys once a frame, so each key stays down for several frames.
@@ -33,14 +59,17 @@ void hold(const std::string& key, double seconds) {
     xdotool(command.str());
 }
 
-void playAFewMoves(const std::string&) {
+void playAFewMoves(const std::string& directory) {
+    if (!waitForFile(directory + "/ready"))
+        return;
     hold("3", 0.8);     // fly
-    hold("space", 1.0); // rise
+    hold("space", 0.3); // rise
     hold("1", 0.8);     // walk again, falling back to the ground
     hold("k", 0.8);     // save
     hold("e", 1.5);     // walk forwards
     hold("j", 0.8);     // load: back where the game was saved
     hold("2", 0.8);     // car
+    writeFile(directory + "/done", "");
 }
 
 int distinctColours(const std::string& path) {
@@ -62,8 +91,10 @@ int distinctColours(const std::string& path) {
 TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     std::string directory = linkGameDirectory();
     std::string screenshot = directory + "/demo.png";
-    ProcessResult r =
-        runTessera({"--frames", "300", "--screenshot", screenshot}, playAFewMoves, 300, directory);
+    // The frame limit only ends a run whose input never came.
+    ProcessResult r = runTessera(
+        {"--frames", "3000", "--screenshot", screenshot},
+        [&](const std::string&) { playAFewMoves(directory); }, 300, directory);
 
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
