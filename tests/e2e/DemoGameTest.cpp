@@ -103,22 +103,40 @@ TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     EXPECT_NE(r.out.find("Saving game into file world.dat.savegame"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Loading game from file world.dat.savegame"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(directory + "/world.dat.savegame"));
-    // Sky, textured ground, the player and the text: a drawn frame has many colours.
-    EXPECT_GT(distinctColours(screenshot), 1000) << screenshot;
+    // A drawn frame, not a cleared one: textures, sky and text give it many colours (the mouse
+    // turns the camera, so what the frame shows varies from run to run).
+    EXPECT_GT(distinctColours(screenshot), 100) << screenshot;
 }
 
 namespace {
 
+struct Walk {
+    const char* name;
+    float x, y, z, yaw;
+    bool jumps;
+    const char* goal; // a Lua condition on the position px, py, pz
+    bool stopsAtGoal; // else it keeps pushing (against whatever stops it)
+    // Expected end: a box around the final position, and the lowest top height reached.
+    float minX, maxX, minZ, maxZ, minHighest;
+};
+
+void PrintTo(const Walk& w, std::ostream* os) {
+    *os << w.name;
+}
+
 // A script that pushes the player forwards every frame and, when asked, jumps whenever it
-// stands on something; it reports the highest point reached and where the player ended.
-// Friction stops a push within 250 sub-steps, so each frame moves the player about 6 units
-// whatever the frame rate.
-std::string walkerScript(float x, float y, float z, float yaw, bool jumps, float stopAboveY) {
+// stands on something; one second after the goal (or after 30 seconds) it quits, reporting
+// where the player ended and the highest point reached. Time is counted as the player's
+// physics counts it (at most 0.1 s a frame), so the walk is the same at any frame rate.
+std::string walkerScript(const Walk& w) {
     std::ostringstream s;
-    s << "highest = " << y << "\n"
+    s << "highest = " << w.y << "\n"
+      << "elapsed = 0\n"
+      << "goalAt = nil\n"
       << "function lua_onInitGame()\n"
-      << "  setPlayerMovementWalk() setPlayerPosition(" << x << ", " << y << ", " << z << ")\n"
-      << "  setCameraAngleAndDistance(-20, " << yaw << ", 30)\n"
+      << "  setPlayerMovementWalk() setPlayerPosition(" << w.x << ", " << w.y << ", " << w.z
+      << ")\n"
+      << "  setCameraAngleAndDistance(-20, " << w.yaw << ", 30)\n"
       << "end\n"
       << "function lua_getNbObjects() return 2 end\n"
       << "for t = 0, 1 do\n"
@@ -127,31 +145,25 @@ std::string walkerScript(float x, float y, float z, float yaw, bool jumps, float
       << "end\n"
       << "function lua_loop()\n"
       << "  draw3DWorld() draw2DWorld()\n"
+      << "  elapsed = elapsed + math.min(getPeriodDuration(), 100000)\n"
       << "  local px, py, pz = getPlayerPosition()\n"
       << "  if py > highest then highest = py end\n"
+      << "  if goalAt == nil and (" << w.goal << ") then goalAt = elapsed end\n"
       << "  local forward, vertical, strafe = getPlayerSpeed()\n"
-      << "  if py > " << stopAboveY << " then forward = 0 else forward = 5 end\n"
-      << "  if " << (jumps ? "true" : "false") << " and vertical == 0 then vertical = 1.25 end\n"
+      << "  forward = 5\n"
+      << "  if goalAt ~= nil and " << (w.stopsAtGoal ? "true" : "false")
+      << " then forward = 0 end\n"
+      << "  if " << (w.jumps ? "true" : "false") << " and vertical == 0 then vertical = 1.25 end\n"
       << "  setPlayerSpeed(forward, vertical, 0)\n"
+      << "  if elapsed > 30000000 or (goalAt ~= nil and elapsed > goalAt + 1000000) then\n"
+      << "    quitGame()\n"
+      << "  end\n"
       << "end\n"
       << "function lua_onUninitGame()\n"
       << "  local px, py, pz = getPlayerPosition()\n"
       << "  print(string.format('walker %.1f %.1f %.1f %.1f', px, py, pz, highest))\n"
       << "end\n";
     return s.str();
-}
-
-struct Walk {
-    const char* name;
-    float x, y, z, yaw;
-    bool jumps;
-    float stopAboveY;
-    // Expected end: a box around the final position, and the lowest top height reached.
-    float minX, maxX, minZ, maxZ, minHighest;
-};
-
-void PrintTo(const Walk& w, std::ostream* os) {
-    *os << w.name;
 }
 
 class DemoWalk : public testing::TestWithParam<Walk> {};
@@ -164,8 +176,9 @@ TEST_P(DemoWalk, ReachesItsGoal) {
     const Walk& w = GetParam();
     std::string directory = makeTempDirectory("demo_walk");
     std::string script = directory + "/walker.lua";
-    writeFile(script, walkerScript(w.x, w.y, w.z, w.yaw, w.jumps, w.stopAboveY));
-    ProcessResult r = runTessera({"--world_lua", script, "--frames", "160"}, {}, 200);
+    writeFile(script, walkerScript(w));
+    // The frame limit only ends a walk whose script never quits.
+    ProcessResult r = runTessera({"--world_lua", script, "--frames", "5000"}, {}, 240);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     size_t at = r.out.find("lua print: walker ");
     ASSERT_NE(at, std::string::npos) << r.out;
@@ -182,8 +195,11 @@ TEST_P(DemoWalk, ReachesItsGoal) {
 
 // World units: cubes of 10, the square's ground at 30, the house's back wall at z -130, the
 // steps rising along +x from x 40 to the tower top at height 130.
-INSTANTIATE_TEST_SUITE_P(
-    Demo, DemoWalk,
-    testing::Values(Walk{"IntoTheHouse", -90, 31, -30, 0, false, 1000, -95, -85, -130, -100, 30},
-                    Walk{"UpTheTowerSteps", 20, 31, -70, -90, true, 129, 120, 140, -80, -60, 129}),
-    [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Demo, DemoWalk,
+                         testing::Values(Walk{"IntoTheHouse", -90, 31, -30, 0, false, "pz < -100",
+                                              false, -95, -85, -130, -100, 30},
+                                         Walk{"UpTheTowerSteps", 20, 31, -70, -90, true, "py > 129",
+                                              true, 120, 140, -80, -60, 129}),
+                         [](const testing::TestParamInfo<Walk>& info) {
+                             return std::string(info.param.name);
+                         });
