@@ -13,6 +13,8 @@ MESSAGE_MS = 2000
 
 START_X, START_Y, START_Z = 0, 31, 40
 FALLEN_Y = -200
+-- Looking up from further than this would take the following camera under the ground.
+MAX_CAMERA_PITCH = 10
 
 -- Coins collected in this session, by key, with their place: a saved game restores the
 -- score, and the coins collected after that save must come back into the world.
@@ -163,6 +165,13 @@ function rescueFallenPlayer()
     end
 end
 
+function keepCameraAboveGround()
+    local pitch, yaw, distance = getCameraAngleAndDistance()
+    if pitch > MAX_CAMERA_PITCH then
+        setCameraAngleAndDistance(MAX_CAMERA_PITCH, yaw, distance)
+    end
+end
+
 function checkGoal()
     if winTime == nil and getGlobalVar("score") >= COIN_TOTAL then
         winTime = getTime()
@@ -183,6 +192,7 @@ function lua_loop()
     if isEditorMode() == 0 then
         advanceClock()
         rescueFallenPlayer()
+        keepCameraAboveGround()
         handleKeys()
         checkGoal()
         drawHud()

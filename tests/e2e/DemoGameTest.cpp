@@ -1,10 +1,11 @@
-// The demo game in game/ played for a few hundred frames with real key presses: it must start,
-// react to its keys, save and load a game, and shut down cleanly.
+// The demo game in game/ played with real key presses: it must start, react to its keys, save
+// and load a game, and shut down cleanly.
 #include "../../tools/ContentCommon.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -15,16 +16,40 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game's files seen from a fresh directory, so that the saved game the run writes into
-// its working directory stays out of the source tree.
+// its working directory stays out of the source tree. Its world.lua runs the game's script and
+// adds two signals: a "ready" file once frames are being drawn, and a quit once the test has
+// written a "done" file (so the run lasts as long as the input, at any frame rate).
 std::string linkGameDirectory() {
     std::string directory = makeTempDirectory("demo_game");
     for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("game"))) {
         std::string name = entry.path().filename().string();
-        if (name == "extensions.txt" || entry.path().extension() == ".savegame")
+        if (name == "extensions.txt" || name == "world.lua" ||
+            entry.path().extension() == ".savegame")
             continue;
         fs::create_symlink(entry.path(), fs::path(directory) / name);
     }
+    writeFile(directory + "/world.lua",
+              "dofile('" + sourcePath("game/world.lua") +
+                  "')\n"
+                  "local gameLoop = lua_loop\n"
+                  "local frames = 0\n"
+                  "function lua_loop()\n"
+                  "  gameLoop()\n"
+                  "  frames = frames + 1\n"
+                  "  if frames == 3 then io.open('ready', 'w'):close() end\n"
+                  "  local done = io.open('done')\n"
+                  "  if done then done:close() quitGame() end\n"
+                  "end\n");
     return directory;
+}
+
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 600; ++i) {
+        if (fs::exists(path))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 // The script reads held keys once a frame, so each key stays down for several frames.
@@ -34,18 +59,17 @@ void hold(const std::string& key, double seconds) {
     xdotool(command.str());
 }
 
-void playAFewMoves() {
-    std::istringstream found(xdotool("search --sync --onlyvisible --class tessera"));
-    std::string window;
-    found >> window;
-    xdotool("mousemove --window " + window + " 400 300 sleep 0.3");
+void playAFewMoves(const std::string& directory) {
+    if (!waitForFile(directory + "/ready"))
+        return;
     hold("3", 0.8);     // fly
-    hold("space", 1.0); // rise
+    hold("space", 0.3); // rise
     hold("1", 0.8);     // walk again, falling back to the ground
     hold("k", 0.8);     // save
     hold("e", 1.5);     // walk forwards
     hold("j", 0.8);     // load: back where the game was saved
     hold("2", 0.8);     // car
+    writeFile(directory + "/done", "");
 }
 
 int distinctColours(const std::string& path) {
@@ -67,11 +91,10 @@ int distinctColours(const std::string& path) {
 TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     std::string directory = linkGameDirectory();
     std::string screenshot = directory + "/demo.png";
-    std::thread driver(playAFewMoves);
-    ProcessResult r =
-        runProcess({buildPath("src/tessera"), "--frames", "300", "--screenshot", screenshot},
-                   {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=null"}, directory, 300);
-    driver.join();
+    // The frame limit only ends a run whose input never came.
+    ProcessResult r = runTessera(
+        {"--frames", "3000", "--screenshot", screenshot},
+        [&](const std::string&) { playAFewMoves(directory); }, 300, directory);
 
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
@@ -80,6 +103,103 @@ TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     EXPECT_NE(r.out.find("Saving game into file world.dat.savegame"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Loading game from file world.dat.savegame"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(directory + "/world.dat.savegame"));
-    // Sky, textured ground, the player and the text: a drawn frame has many colours.
-    EXPECT_GT(distinctColours(screenshot), 1000) << screenshot;
+    // A drawn frame, not a cleared one: textures, sky and text give it many colours (the mouse
+    // turns the camera, so what the frame shows varies from run to run).
+    EXPECT_GT(distinctColours(screenshot), 100) << screenshot;
 }
+
+namespace {
+
+struct Walk {
+    const char* name;
+    float x, y, z, yaw;
+    bool jumps;
+    const char* goal; // a Lua condition on the position px, py, pz
+    bool stopsAtGoal; // else it keeps pushing (against whatever stops it)
+    // Expected end: a box around the final position, and the lowest top height reached.
+    float minX, maxX, minZ, maxZ, minHighest;
+};
+
+void PrintTo(const Walk& w, std::ostream* os) {
+    *os << w.name;
+}
+
+// A script that pushes the player forwards every frame and, when asked, jumps whenever it
+// stands on something; one second after the goal (or after 30 seconds) it quits, reporting
+// where the player ended and the highest point reached. Time is counted as the player's
+// physics counts it (at most 0.1 s a frame), so the walk is the same at any frame rate.
+std::string walkerScript(const Walk& w) {
+    std::ostringstream s;
+    s << "highest = " << w.y << "\n"
+      << "elapsed = 0\n"
+      << "goalAt = nil\n"
+      << "function lua_onInitGame()\n"
+      << "  setPlayerMovementWalk() setPlayerPosition(" << w.x << ", " << w.y << ", " << w.z
+      << ")\n"
+      << "  setCameraAngleAndDistance(-20, " << w.yaw << ", 30)\n"
+      << "end\n"
+      << "function lua_getNbObjects() return 2 end\n"
+      << "for t = 0, 1 do\n"
+      << "  _G['lua_load_' .. t] = function() end _G['lua_manage_' .. t] = function() end\n"
+      << "  _G['lua_draw_' .. t] = function() end _G['lua_unload_' .. t] = function() end\n"
+      << "end\n"
+      << "function lua_loop()\n"
+      << "  draw3DWorld() draw2DWorld()\n"
+      << "  elapsed = elapsed + math.min(getPeriodDuration(), 100000)\n"
+      << "  local px, py, pz = getPlayerPosition()\n"
+      << "  if py > highest then highest = py end\n"
+      << "  if goalAt == nil and (" << w.goal << ") then goalAt = elapsed end\n"
+      << "  local forward, vertical, strafe = getPlayerSpeed()\n"
+      << "  forward = 5\n"
+      << "  if goalAt ~= nil and " << (w.stopsAtGoal ? "true" : "false")
+      << " then forward = 0 end\n"
+      << "  if " << (w.jumps ? "true" : "false") << " and vertical == 0 then vertical = 1.25 end\n"
+      << "  setPlayerSpeed(forward, vertical, 0)\n"
+      << "  if elapsed > 30000000 or (goalAt ~= nil and elapsed > goalAt + 1000000) then\n"
+      << "    quitGame()\n"
+      << "  end\n"
+      << "end\n"
+      << "function lua_onUninitGame()\n"
+      << "  local px, py, pz = getPlayerPosition()\n"
+      << "  print(string.format('walker %.1f %.1f %.1f %.1f', px, py, pz, highest))\n"
+      << "end\n";
+    return s.str();
+}
+
+class DemoWalk : public testing::TestWithParam<Walk> {};
+
+} // namespace
+
+// Walking in the real game: the house's door lets the player in, the tower's steps can be
+// climbed by jumping up to the level of its top.
+TEST_P(DemoWalk, ReachesItsGoal) {
+    const Walk& w = GetParam();
+    std::string directory = makeTempDirectory("demo_walk");
+    std::string script = directory + "/walker.lua";
+    writeFile(script, walkerScript(w));
+    // The frame limit only ends a walk whose script never quits.
+    ProcessResult r = runTessera({"--world_lua", script, "--frames", "5000"}, {}, 240);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    size_t at = r.out.find("lua print: walker ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::istringstream report(r.out.substr(at + 18));
+    float x = 0, y = 0, z = 0, highest = 0;
+    report >> x >> y >> z >> highest;
+    std::string end = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_GE(x, w.minX) << end;
+    EXPECT_LE(x, w.maxX) << end;
+    EXPECT_GE(z, w.minZ) << end;
+    EXPECT_LE(z, w.maxZ) << end;
+    EXPECT_GE(highest, w.minHighest) << end;
+}
+
+// World units: cubes of 10, the square's ground at 30, the house's back wall at z -130, the
+// steps rising along +x from x 40 to the tower top at height 130.
+INSTANTIATE_TEST_SUITE_P(Demo, DemoWalk,
+                         testing::Values(Walk{"IntoTheHouse", -90, 31, -30, 0, false, "pz < -100",
+                                              false, -95, -85, -130, -100, 30},
+                                         Walk{"UpTheTowerSteps", 20, 31, -70, -90, true, "py > 129",
+                                              true, 120, 140, -80, -60, 129}),
+                         [](const testing::TestParamInfo<Walk>& info) {
+                             return std::string(info.param.name);
+                         });

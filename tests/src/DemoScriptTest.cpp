@@ -32,6 +32,7 @@ struct FakeEngine {
     FakeObject* current = nullptr;
     float player[3] = {0, 0, 0};
     float playerSpeed[3] = {0, 0, 0};
+    float camera[3] = {0, 0, 30}; // pitch, yaw, distance
     int movementType = 0;
     std::map<std::string, int> globals;
     std::map<std::string, int> savedGlobals;
@@ -112,7 +113,16 @@ const luaL_Reg fakeApi[] = {
              engine->playerSpeed[i] = number(l, i + 1);
          return 0;
      }},
-    {"setCameraAngleAndDistance", nothing},
+    {"setCameraAngleAndDistance",
+     [](lua_State* l) {
+         for (int i = 0; i < 3; ++i)
+             engine->camera[i] = number(l, i + 1);
+         return 0;
+     }},
+    {"getCameraAngleAndDistance",
+     [](lua_State* l) {
+         return pushNumbers(l, {engine->camera[0], engine->camera[1], engine->camera[2]});
+     }},
     {"loadSound", handle},
     {"playSound",
      [](lua_State*) {
@@ -377,6 +387,18 @@ TEST_F(DemoScript, APlayerFallenOffTheIslandStartsAgainWalking) {
     EXPECT_EQ(fake.player[1], globalNumber("START_Y"));
     EXPECT_EQ(fake.movementType, 0);
     EXPECT_TRUE(shown("fell off"));
+}
+
+TEST_F(DemoScript, TheCameraMayNotLookUpFromUnderTheGround) {
+    float limit = static_cast<float>(globalNumber("MAX_CAMERA_PITCH"));
+    const float pitches[][2] = {{-30.f, -30.f}, {limit, limit}, {60.f, limit}, {90.f, limit}};
+    for (auto [pitch, kept] : pitches) {
+        fake.camera[0] = pitch;
+        fake.camera[1] = 25.f;
+        frame();
+        EXPECT_EQ(fake.camera[0], kept) << pitch;
+        EXPECT_EQ(fake.camera[1], 25.f);
+    }
 }
 
 TEST_F(DemoScript, OrbsCircleAndThrowAWalkingPlayerUp) {

@@ -29,7 +29,8 @@ std::string waitForWindow() {
 } // namespace
 
 ProcessResult runTessera(const std::vector<std::string>& arguments,
-                         const std::function<void(const std::string&)>& drive, int timeoutSeconds) {
+                         const std::function<void(const std::string&)>& drive, int timeoutSeconds,
+                         const std::string& workingDirectory) {
     std::vector<std::string> command = {buildPath("src/tessera")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::thread driver;
@@ -39,8 +40,9 @@ ProcessResult runTessera(const std::vector<std::string>& arguments,
             xdotool("mousemove --window " + window + " 400 300 sleep 0.2");
             drive(window);
         });
-    ProcessResult result = runProcess(command, {"TESSERA_NO_DIALOG=1"}, sourcePath("game"),
-                                      timeoutSeconds);
+    ProcessResult result = runProcess(
+        command, {"TESSERA_NO_DIALOG=1"},
+        workingDirectory.empty() ? sourcePath("game") : workingDirectory, timeoutSeconds);
     if (driver.joinable())
         driver.join();
     return result;

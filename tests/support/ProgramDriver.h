@@ -7,10 +7,11 @@
 #include <vector>
 
 // Runs build/src/tessera on a world with the given extra arguments while `drive` sends input
-// to its window (it gets the window id). The program runs in the demo's game/ directory.
+// to its window (it gets the window id). The program runs in the demo's game/ directory unless
+// another working directory is given.
 ProcessResult runTessera(const std::vector<std::string>& arguments,
                          const std::function<void(const std::string& window)>& drive = {},
-                         int timeoutSeconds = 90);
+                         int timeoutSeconds = 90, const std::string& workingDirectory = "");
 
 // Runs xdotool with the arguments (through the shell, so several commands can be chained).
 std::string xdotool(const std::string& arguments);
