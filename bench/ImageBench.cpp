@@ -1,5 +1,6 @@
 // Loading a 1024 x 1024 PNG completely (decode, texture upload with mipmaps) against decoding
 // alone. Needs a display: the upload needs the engine's window.
+#include "BenchWorld.h"
 #include "DeviceManager.h"
 #include "Image.h"
 #include "ImageLoader.h"
@@ -77,8 +78,7 @@ BENCHMARK(decodeOnly)->Name("PngDecode1024")->Unit(benchmark::kMillisecond);
 
 void wholeImage(benchmark::State& state) {
     const std::string& path = benchPicture();
-    if (!deviceManager)
-        DeviceManager::create("tessera_bench", "tessera bench", 320, 240, false);
+    ensureBenchDevice();
     QuietOutput quiet;
     for (auto _ : state) {
         Image image(path, deviceManager, false);

@@ -1,3 +1,4 @@
+#include "BenchWorld.h"
 #include "CubeType.h"
 #include "CubeZone.h"
 #include "CubeZoneStaticShadows.h"
@@ -18,9 +19,7 @@ const float regionEdge = cubeEdge * cubesPerRegion;
 void ensureCubeType() {
     if (cubeTypeManager)
         return;
-    DeviceManager::create("tessera_bench", "tessera bench", 320, 240, false);
-    if (chdir(TESSERA_SOURCE_DIR "/tests/data/cube_world") != 0)
-        return;
+    ensureBenchDevice();
     cubeTypeManager = new std::vector<CubeType*>();
     std::string names[6] = {"grass.png", "grass.png", "grass.png",
                             "grass.png", "grass.png", "grass.png"};

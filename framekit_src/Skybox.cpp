@@ -13,6 +13,10 @@ Skybox::Skybox(const std::string& dir) : directory(dir) {
     for (int i = 0; i < 6; ++i) {
         sprites[i] = GLManager::spriteManager->getSprite(directory + names[i], 1);
         textures[i] = sprites[i]->getTextureName();
+        // Faces meet edge to edge: repeating would blend in the opposite edge's colour.
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 }
 

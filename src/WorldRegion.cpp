@@ -130,6 +130,7 @@ std::pair<int, int> WorldRegion::buildBuffers() {
 std::pair<int, int> WorldRegion::draw(const std::function<void(CustomObject&)>& drawObject) {
     std::pair<int, int> built = buildBuffers();
     setSceneLighting(false);
+    glEnable(GL_TEXTURE_2D); // the objects drawn in the previous region may have turned it off
     regionVBO->draw();
     setSceneLighting(true);
     for (CustomObject& object : objects)
