@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSounds.h"
 #include "DeviceManager.h"
 #include "Object3D.h"
 #include "Player.h"
@@ -89,30 +90,6 @@ protected:
 
     // Ground whose top face is at y = 0.
     void addFloor() { world.boxes.push_back({Float3(-5000, -100, -5000), Float3(5000, 0, 5000)}); }
-
-    static std::string wavOfMilliseconds(int milliseconds) {
-        const uint32_t rate = 22050;
-        uint32_t samples = rate * static_cast<uint32_t>(milliseconds) / 1000;
-        std::string wav = "RIFF";
-        put(wav, 36 + samples * 2, 4);
-        wav += "WAVEfmt ";
-        put(wav, 16, 4);
-        put(wav, 1, 2); // PCM
-        put(wav, 1, 2); // mono
-        put(wav, rate, 4);
-        put(wav, rate * 2, 4);
-        put(wav, 2, 2);
-        put(wav, 16, 2);
-        wav += "data";
-        put(wav, samples * 2, 4);
-        for (uint32_t i = 0; i < samples; ++i)
-            put(wav, (i / 25) % 2 ? 0x2000 : 0xe000, 2);
-        return wav;
-    }
-    static void put(std::string& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xff);
-    }
 
     static inline SoundManager* sounds = nullptr;
     static inline std::string directory;
