@@ -44,8 +44,15 @@ std::string stringArg(lua_State* lua, int i) {
 // Handles are bare pointers on the script side: every use is checked against what is alive.
 std::set<Animated3DModel*> liveModels;
 
+// nil reads as a null handle; any other value that is not a handle is refused by name.
+void* handleArg(lua_State* lua, int i, const char* function, const char* kind) {
+    if (!lua_isnil(lua, i) && !lua_islightuserdata(lua, i))
+        ASSERT_FAIL(std::string(function) + ": the argument is not a " + kind + " handle");
+    return lua_touserdata(lua, i);
+}
+
 Animated3DModel* modelArg(lua_State* lua, int i, const char* function) {
-    Animated3DModel* modelp = static_cast<Animated3DModel*>(lua_touserdata(lua, i));
+    Animated3DModel* modelp = static_cast<Animated3DModel*>(handleArg(lua, i, function, "model"));
     ASSERT(modelp != 0);
     ASSERT_MSG(liveModels.count(modelp),
                std::string(function) + ": the argument is not a loaded model (already unloaded?)");
@@ -53,7 +60,7 @@ Animated3DModel* modelArg(lua_State* lua, int i, const char* function) {
 }
 
 Sprite* spriteArg(lua_State* lua, int i, const char* function) {
-    Sprite* spritep = static_cast<Sprite*>(lua_touserdata(lua, i));
+    Sprite* spritep = static_cast<Sprite*>(handleArg(lua, i, function, "sprite"));
     ASSERT(spritep != 0);
     const auto& live = SpriteManager::sprites;
     ASSERT_MSG(std::find(live.begin(), live.end(), spritep) != live.end(),
@@ -62,7 +69,7 @@ Sprite* spriteArg(lua_State* lua, int i, const char* function) {
 }
 
 Sound_Abstract* soundArg(lua_State* lua, int i, const char* function) {
-    Sound_Abstract* soundp = static_cast<Sound_Abstract*>(lua_touserdata(lua, i));
+    Sound_Abstract* soundp = static_cast<Sound_Abstract*>(handleArg(lua, i, function, "sound"));
     ASSERT(soundp != 0);
     ASSERT_MSG(LuaFuncs::soundCache && LuaFuncs::soundCache->owns(soundp),
                std::string(function) + ": the argument is not a loaded sound");

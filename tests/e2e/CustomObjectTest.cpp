@@ -7,8 +7,12 @@
 
 namespace {
 
-void appendInt(std::string& s, int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
-void appendFloat(std::string& s, float v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+void appendInt(std::string& s, int32_t v) {
+    s.append(reinterpret_cast<const char*>(&v), 4);
+}
+void appendFloat(std::string& s, float v) {
+    s.append(reinterpret_cast<const char*>(&v), 4);
+}
 
 // The empty world with objects in its region of absolute index (0, 0, 0), the last one stored.
 std::string worldWithObjects(const std::vector<std::pair<float, int>>& objects) {
@@ -76,8 +80,8 @@ size_t count(const std::string& text, const std::string& what) {
 TEST(CustomObjects, LoadManageMoveDestroyAndUnload) {
     FixtureWorld w(objectScript);
     writeFile(w.data, worldWithObjects({{10.f, 2}, {20.f, 7}, {30.f, 0}}));
-    ProcessResult r = runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config",
-                                  w.config});
+    ProcessResult r =
+        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string& out = r.out;
     // Loaded once, before the first manage call.
@@ -104,5 +108,6 @@ TEST(CustomObjects, CurrentObjectFunctionsNeedAManagedObject) {
     ProcessResult r = runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config",
                                   w.config, "--frames", "2"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("autoDestroyCurrentObject: no current object"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("autoDestroyCurrentObject: no current object"), std::string::npos)
+        << r.err;
 }

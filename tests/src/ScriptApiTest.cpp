@@ -1,0 +1,106 @@
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ApiCheck {
+    const char* call;
+    const char* condition;
+};
+
+} // namespace
+
+inline void PrintTo(const ApiCheck& c, std::ostream* os) {
+    *os << c.call;
+}
+
+class ScriptApiChecks : public testing::TestWithParam<ApiCheck> {};
+
+// Every script function checks its arguments first: a wrong count (or a nil handle, or a wrong
+// kind of value) ends the program with the condition and exit code 1.
+TEST_P(ScriptApiChecks, EndTheProgramWithTheirCondition) {
+    std::string dir = makeTempDirectory("api");
+    writeFile(dir + "/world.lua", std::string("function lua_loop() ") + GetParam().call + " end");
+    ProcessResult r = runProcess({buildPath("tests/script_probe"), dir + "/world.lua", "lua_loop"},
+                                 {"TESSERA_NO_DIALOG=1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(std::string("\nCondition: ") + GetParam().condition + "\n"),
+              std::string::npos)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ScriptApiChecks,
+    testing::Values(
+        ApiCheck{"load3DModel()", "argc == 1"}, ApiCheck{"load3DModelAnimated(1)", "argc >= 2"},
+        ApiCheck{"draw3DModel()", "argc == 1"}, ApiCheck{"unload3DModel()", "argc == 1"},
+        ApiCheck{"load2DSprite()", "argc == 1"}, ApiCheck{"draw2DSprite(1)", "argc == 3"},
+        ApiCheck{"unload2DSprite()", "argc == 1"}, ApiCheck{"drawText('a')", "argc == 3"},
+        ApiCheck{"drawTextCenter()", "argc == 1"}, ApiCheck{"print()", "argc == 1"},
+        ApiCheck{"assert()", "argc == 1"}, ApiCheck{"isEditorMode(1)", "argc == 0"},
+        ApiCheck{"getKey()", "argc == 1"}, ApiCheck{"getMouseInfos(1)", "argc == 0"},
+        ApiCheck{"getDistanceToPlayer(1)", "argc == 0"}, ApiCheck{"move3DPosition(1)", "argc == 3"},
+        ApiCheck{"setGlobalVar('a')", "argc == 2"}, ApiCheck{"getGlobalVar()", "argc == 1"},
+        ApiCheck{"addToGlobalVar('a')", "argc == 2"}, ApiCheck{"getTime(1)", "argc == 0"},
+        ApiCheck{"getWindowSize(1)", "argc == 0"}, ApiCheck{"quitGame(1)", "argc == 0"},
+        ApiCheck{"loadGame(1, 2, 3)", "argc == 0 || argc == 1"},
+        ApiCheck{"saveGame(1, 2)", "argc == 0 || argc == 1"},
+        ApiCheck{"setPlayerPosition(1)", "argc == 3"},
+        ApiCheck{"getPlayerPosition(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setPlayerSpeed(1)", "argc == 3"},
+        ApiCheck{"getPlayerSpeed(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setCameraAngleAndDistance(1)", "argc == 3"},
+        ApiCheck{"getCameraAngleAndDistance(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setCurrentPosition(1)", "argc == 3"}, ApiCheck{"rotatePosition(1)", "argc == 3"},
+        ApiCheck{"getCurrentObjectPosition(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setCurrentObjectPosition(1)", "argc == 3"},
+        ApiCheck{"setModelAnimationSpeed(1)", "argc == 2"},
+        ApiCheck{"stopModelAnimation()", "argc == 1"},
+        ApiCheck{"startModelAnimation()", "argc == 1"},
+        ApiCheck{"setPlayerMovementWalk(1)", "argc == 0"},
+        ApiCheck{"setPlayerMovementCar(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setPlayerMovementFly(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setPlayerMovementNone(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"getPlayerMovementType(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"setObjectLocalVariables(1)", "lua_gettop(lua) == 5"},
+        ApiCheck{"getObjectLocalVariables(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"autoDestroyCurrentObject(1)", "lua_gettop(lua) == 0"},
+        ApiCheck{"loadSound()", "argc == 1"}, ApiCheck{"playSound()", "argc == 1"},
+        ApiCheck{"isPlayingSound()", "argc == 1"}, ApiCheck{"setColor(1)", "argc == 4"},
+        ApiCheck{"setFogColor(1)", "argc == 3"}, ApiCheck{"drawSpriteFullscreen()", "argc == 1"},
+        ApiCheck{"drawSpriteFullscreenStretched()", "argc == 1"},
+        ApiCheck{"clearBackground(1)", "argc == 0"}, ApiCheck{"draw2DWorld(1)", "argc == 0"},
+        ApiCheck{"draw3DWorld(1)", "argc == 0"}, ApiCheck{"startCubeCreation(1)", "argc == 3"},
+        ApiCheck{"manageCubeCreation(1)", "argc == 0"}, ApiCheck{"createCube(1)", "argc == 7"},
+        ApiCheck{"isCollidingPoint(1)", "argc == 3"}, ApiCheck{"createObject(1)", "argc == 4"},
+        ApiCheck{"removeCube(1)", "argc == 3"}, ApiCheck{"removeObject(1)", "argc == 3"},
+        ApiCheck{"changeConfigValueInt(1)", "argc == 2"},
+        ApiCheck{"changeConfigValueBool(1)", "argc == 2"},
+        ApiCheck{"changeConfigValueString(1)", "argc == 2"},
+        ApiCheck{"changeConfigValueDouble(1)", "argc == 2"},
+        ApiCheck{"cartesianCoordFromSphericalCoord(1)", "lua_gettop(lua) == 3"},
+        ApiCheck{"draw3DModel(nil)", "modelp != 0"},
+        ApiCheck{"draw2DSprite(nil, 1, 2)", "spritep != 0"},
+        ApiCheck{"playSound(nil)", "soundp != 0"}, ApiCheck{"getKey('ab')", "chars.size() == 1"},
+        ApiCheck{"setGlobalVar({}, 1)", "lua_isstring(lua, 1)"},
+        ApiCheck{"setGlobalVar('a', 'x')", "lua_isnumber(lua, 2)"}),
+    [](const testing::TestParamInfo<ApiCheck>& info) {
+        return "call" + std::to_string(info.index);
+    });
+
+TEST(ScriptApiHandles, ValuesThatAreNotHandlesAreRefusedByName) {
+    const char* calls[][2] = {
+        {"draw3DModel(12345)", "draw3DModel: the argument is not a model handle"},
+        {"playSound('beep')", "playSound: the argument is not a sound handle"},
+        {"unload2DSprite({})", "unload2DSprite: the argument is not a sprite handle"}};
+    for (auto& c : calls) {
+        std::string dir = makeTempDirectory("api");
+        writeFile(dir + "/world.lua", std::string("function lua_loop() ") + c[0] + " end");
+        ProcessResult r =
+            runProcess({buildPath("tests/script_probe"), dir + "/world.lua", "lua_loop"},
+                       {"TESSERA_NO_DIALOG=1"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c[1]), std::string::npos) << r.err;
+    }
+}
