@@ -381,7 +381,8 @@ int l_draw2DSprite(lua_State* lua) {
 int l_unload2DSprite(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 1);
-    GLManager::spriteManager->removeSprite(spriteArg(lua, 1, "unload2DSprite"));
+    Sprite* sprite = spriteArg(lua, 1, "unload2DSprite");
+    GLManager::spriteManager->removeSprite(sprite);
     return 0;
 }
 
