@@ -45,12 +45,22 @@ public:
         return r;
     }
 
-    bool operator==(const BasicVector& o) const { return all(o, [](T a, T b) { return a == b; }); }
+    bool operator==(const BasicVector& o) const {
+        return all(o, [](T a, T b) { return a == b; });
+    }
     bool operator!=(const BasicVector& o) const { return !(*this == o); }
-    bool operator<(const BasicVector& o) const { return all(o, [](T a, T b) { return a < b; }); }
-    bool operator<=(const BasicVector& o) const { return all(o, [](T a, T b) { return a <= b; }); }
-    bool operator>(const BasicVector& o) const { return all(o, [](T a, T b) { return a > b; }); }
-    bool operator>=(const BasicVector& o) const { return all(o, [](T a, T b) { return a >= b; }); }
+    bool operator<(const BasicVector& o) const {
+        return all(o, [](T a, T b) { return a < b; });
+    }
+    bool operator<=(const BasicVector& o) const {
+        return all(o, [](T a, T b) { return a <= b; });
+    }
+    bool operator>(const BasicVector& o) const {
+        return all(o, [](T a, T b) { return a > b; });
+    }
+    bool operator>=(const BasicVector& o) const {
+        return all(o, [](T a, T b) { return a >= b; });
+    }
 
     // Float3 helpers.
     float length() const {
@@ -74,7 +84,8 @@ private:
     }
 };
 
-template <int N, typename T> std::ostream& operator<<(std::ostream& out, const BasicVector<N, T>& b) {
+template <int N, typename T>
+std::ostream& operator<<(std::ostream& out, const BasicVector<N, T>& b) {
     out << "BasicVector<" << N << ",?(sizeof=" << sizeof(T) << ")> (";
     for (int i = 0; i < N; ++i)
         out << b.v[i] << ";";
@@ -86,7 +97,9 @@ using Int3 = BasicVector<3, int>;
 using Float2 = BasicVector<2, float>;
 using Float3 = BasicVector<3, float>;
 
-inline float distance(const Float3& a, const Float3& b) { return (a - b).length(); }
+inline float distance(const Float3& a, const Float3& b) {
+    return (a - b).length();
+}
 
 // Degrees to radians as the engine has always converted them (pi/180 in single precision).
 constexpr float DEG_TO_RAD = 0.017453292f;

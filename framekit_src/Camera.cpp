@@ -7,7 +7,9 @@ Camera::Camera() : state(new State) {
     updateMatrix();
 }
 
-Camera::~Camera() { delete state; }
+Camera::~Camera() {
+    delete state;
+}
 
 void Camera::rotateX(float degrees) {
     Quaternion q = Quaternion::fromAxisAngle(Float3(1, 0, 0), degrees * DEG_TO_RAD);

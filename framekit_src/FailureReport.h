@@ -10,8 +10,8 @@
 
 extern const char* programVersion;
 
-[[noreturn]] void failureReport(const char* date, const char* file, const char* condition,
-                                int line, const char* time, const char* message);
+[[noreturn]] void failureReport(const char* date, const char* file, const char* condition, int line,
+                                const char* time, const char* message);
 
 // Shows the text in the "Problem" window (when a display is available and dialogs are allowed)
 // and writes "ERROR : " and the text to stderr. Returns.
@@ -21,22 +21,26 @@ std::string buildFailureReportText(const char* date, const char* file, const cha
                                    int line, const char* time, const char* message);
 
 namespace failure_detail {
-inline const char* text(const char* s) { return s; }
-inline const char* text(const std::string& s) { return s.c_str(); }
+inline const char* text(const char* s) {
+    return s;
+}
+inline const char* text(const std::string& s) {
+    return s.c_str();
+}
 } // namespace failure_detail
 
-#define ASSERT(cond)                                                                           \
-    do {                                                                                       \
-        if (!(cond))                                                                           \
-            failureReport(__DATE__, __FILE__, #cond, __LINE__, __TIME__, nullptr);             \
+#define ASSERT(cond)                                                                               \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            failureReport(__DATE__, __FILE__, #cond, __LINE__, __TIME__, nullptr);                 \
     } while (0)
 
-#define ASSERT_MSG(cond, msg)                                                                  \
-    do {                                                                                       \
-        if (!(cond))                                                                           \
-            failureReport(__DATE__, __FILE__, #cond, __LINE__, __TIME__,                       \
-                          failure_detail::text(msg));                                          \
+#define ASSERT_MSG(cond, msg)                                                                      \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            failureReport(__DATE__, __FILE__, #cond, __LINE__, __TIME__,                           \
+                          failure_detail::text(msg));                                              \
     } while (0)
 
-#define ASSERT_FAIL(msg)                                                                       \
+#define ASSERT_FAIL(msg)                                                                           \
     failureReport(__DATE__, __FILE__, nullptr, __LINE__, __TIME__, failure_detail::text(msg))

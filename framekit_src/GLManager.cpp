@@ -38,8 +38,12 @@ void (*GLManager::sleeper)(int) = platform::sleepMilliseconds;
 
 namespace {
 
-void keyDown(unsigned char key, int, int) { GLManager::keyboardManager->onKeyDown(key); }
-void keyUp(unsigned char key, int, int) { GLManager::keyboardManager->onKeyUp(key); }
+void keyDown(unsigned char key, int, int) {
+    GLManager::keyboardManager->onKeyDown(key);
+}
+void keyUp(unsigned char key, int, int) {
+    GLManager::keyboardManager->onKeyUp(key);
+}
 void specialDown(int key, int, int) {
     int code = KeyboardManager::mapSpecialKey(key);
     if (code >= 0)
@@ -63,8 +67,12 @@ void mouseMoved(int x, int y, int state) {
     if (GLManager::scene2D)
         GLManager::mousePosition = GLManager::scene2D->windowToOverlay(Int2(x, y));
 }
-void mouseDragged(int x, int y) { mouseMoved(x, y, 2); }
-void mousePassive(int x, int y) { mouseMoved(x, y, 3); }
+void mouseDragged(int x, int y) {
+    mouseMoved(x, y, 2);
+}
+void mousePassive(int x, int y) {
+    mouseMoved(x, y, 3);
+}
 
 // Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
 void display() {}
@@ -246,7 +254,9 @@ Color GLManager::getCurrentColor() {
     return Color(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
 }
 
-void GLManager::setCurrentColor(const Color& c) { glColor4ub(c.r, c.g, c.b, c.a); }
+void GLManager::setCurrentColor(const Color& c) {
+    glColor4ub(c.r, c.g, c.b, c.a);
+}
 
 void GLManager::clearBackground(const Color& c) {
     glClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
@@ -283,7 +293,9 @@ int GLManager::pacingSleepMilliseconds(int64_t elapsed) {
     return elapsed < 10000 ? static_cast<int>(10 - elapsed / 1000) : 0;
 }
 
-int64_t GLManager::clampedPeriod(int64_t elapsed) { return elapsed > 200000 ? 200000 : elapsed; }
+int64_t GLManager::clampedPeriod(int64_t elapsed) {
+    return elapsed > 200000 ? 200000 : elapsed;
+}
 
 int getTimeMs() {
     static int64_t firstSecond = -1;

@@ -141,7 +141,9 @@ template <typename F> bool withScreenConfig(F&& f) {
     return ok;
 }
 
-void restoreAtExit() { restoreDisplayMode(); }
+void restoreAtExit() {
+    restoreDisplayMode();
+}
 
 } // namespace
 
@@ -191,8 +193,8 @@ bool setDisplayMode(int width, int height) {
             modeState.changed = true;
             std::atexit(restoreAtExit);
         }
-        Status s = XRRSetScreenConfig(d, config, DefaultRootWindow(d), found, rotation,
-                                      CurrentTime);
+        Status s =
+            XRRSetScreenConfig(d, config, DefaultRootWindow(d), found, rotation, CurrentTime);
         return s == RRSetConfigSuccess;
     });
 }

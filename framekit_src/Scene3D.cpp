@@ -163,19 +163,30 @@ void drawBox(const unsigned int* textures, const Float3& size, const Float3& p, 
     Float3 h = size * 0.5f;
     float f = insideOut ? -1.f : 1.f;
     float x = h.x(), y = h.y(), z = h.z();
-    const BoxCorner faces[6][4] = {
-        {{p.x(), p.z(), -x, f * y, -z}, {p.x(), 0, -x, f * y, z}, {0, 0, x, f * y, z},
-         {0, p.z(), x, f * y, -z}},
-        {{p.x(), p.z(), -x, -f * y, -z}, {0, p.z(), x, -f * y, -z}, {0, 0, x, -f * y, z},
-         {p.x(), 0, -x, -f * y, z}},
-        {{0, p.y(), -x, -y, f * z}, {p.x(), p.y(), x, -y, f * z}, {p.x(), 0, x, y, f * z},
-         {0, 0, -x, y, f * z}},
-        {{p.x(), 0, -x, y, -f * z}, {0, 0, x, y, -f * z}, {0, p.y(), x, -y, -f * z},
-         {p.x(), p.y(), -x, -y, -f * z}},
-        {{0, p.y(), -f * x, -y, -z}, {p.z(), p.y(), -f * x, -y, z}, {p.z(), 0, -f * x, y, z},
-         {0, 0, -f * x, y, -z}},
-        {{p.z(), p.y(), f * x, -y, -z}, {p.z(), 0, f * x, y, -z}, {0, 0, f * x, y, z},
-         {0, p.y(), f * x, -y, z}}};
+    const BoxCorner faces[6][4] = {{{p.x(), p.z(), -x, f * y, -z},
+                                    {p.x(), 0, -x, f * y, z},
+                                    {0, 0, x, f * y, z},
+                                    {0, p.z(), x, f * y, -z}},
+                                   {{p.x(), p.z(), -x, -f * y, -z},
+                                    {0, p.z(), x, -f * y, -z},
+                                    {0, 0, x, -f * y, z},
+                                    {p.x(), 0, -x, -f * y, z}},
+                                   {{0, p.y(), -x, -y, f * z},
+                                    {p.x(), p.y(), x, -y, f * z},
+                                    {p.x(), 0, x, y, f * z},
+                                    {0, 0, -x, y, f * z}},
+                                   {{p.x(), 0, -x, y, -f * z},
+                                    {0, 0, x, y, -f * z},
+                                    {0, p.y(), x, -y, -f * z},
+                                    {p.x(), p.y(), -x, -y, -f * z}},
+                                   {{0, p.y(), -f * x, -y, -z},
+                                    {p.z(), p.y(), -f * x, -y, z},
+                                    {p.z(), 0, -f * x, y, z},
+                                    {0, 0, -f * x, y, -z}},
+                                   {{p.z(), p.y(), f * x, -y, -z},
+                                    {p.z(), 0, f * x, y, -z},
+                                    {0, 0, f * x, y, z},
+                                    {0, p.y(), f * x, -y, z}}};
     const Float3 normals[6] = {Float3(0, 1, 0),  Float3(0, -1, 0), Float3(0, 0, 1),
                                Float3(0, 0, -1), Float3(-1, 0, 0), Float3(1, 0, 0)};
     if (!textures) {

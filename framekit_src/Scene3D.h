@@ -37,8 +37,7 @@ public:
 
     void placeCameraAround(const Float3& target, float distance);
     // Where placeCameraAround puts the camera, for the given angles in degrees.
-    static Float3 positionAround(const Float3& target, float distance, float angleX,
-                                 float angleY);
+    static Float3 positionAround(const Float3& target, float distance, float angleX, float angleY);
     void turnCameraTowards(float pitch, float yaw, float roll, int64_t periodMicroseconds);
     // The rotation turnCameraTowards gives: the fraction period/0.1 s (at most all) of the
     // remaining angles, each taken the shorter way round.

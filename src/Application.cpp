@@ -25,7 +25,10 @@ LaunchSettings Application::parseArguments(const std::vector<std::string>& argum
         settings.programPath = arguments[0];
     auto valueAfter = [&](size_t& i) -> const std::string& {
         ++i;
+        // The condition's text is part of the report.
+        // clang-format off
         ASSERT_MSG(arguments.size() >= i+1, "Bad arguments!");
+        // clang-format on
         return arguments[i];
     };
     for (size_t i = 1; i < arguments.size(); ++i) {

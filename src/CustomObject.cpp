@@ -43,9 +43,12 @@ Float3 playerPosition() {
 
 } // namespace
 
-CustomObject::CustomObject() : serial(nextSerial++) { liveObjects[serial] = this; }
+CustomObject::CustomObject() : serial(nextSerial++) {
+    liveObjects[serial] = this;
+}
 
-CustomObject::CustomObject(const Float3& p, int type) : position(p), id(type), serial(nextSerial++) {
+CustomObject::CustomObject(const Float3& p, int type)
+    : position(p), id(type), serial(nextSerial++) {
     liveObjects[serial] = this;
 }
 
@@ -68,7 +71,9 @@ CustomObject& CustomObject::operator=(const CustomObject& o) {
     return *this;
 }
 
-CustomObject::~CustomObject() { liveObjects.erase(serial); }
+CustomObject::~CustomObject() {
+    liveObjects.erase(serial);
+}
 
 bool manageCustomObject(CustomObject& object) {
     extendTypeTable(object.id);
@@ -127,4 +132,6 @@ CustomObject* currentCustomObject() {
     return it == liveObjects.end() ? nullptr : it->second;
 }
 
-float currentObjectDistanceToPlayer() { return currentDistance; }
+float currentObjectDistanceToPlayer() {
+    return currentDistance;
+}

@@ -33,8 +33,12 @@
 
 namespace {
 
-float floatArg(lua_State* lua, int i) { return static_cast<float>(lua_tonumber(lua, i)); }
-int intArg(lua_State* lua, int i) { return static_cast<int>(lua_tointeger(lua, i)); }
+float floatArg(lua_State* lua, int i) {
+    return static_cast<float>(lua_tonumber(lua, i));
+}
+int intArg(lua_State* lua, int i) {
+    return static_cast<int>(lua_tointeger(lua, i));
+}
 std::string stringArg(lua_State* lua, int i) {
     size_t length = 0;
     const char* s = lua_tolstring(lua, i, &length);
@@ -96,7 +100,9 @@ CustomObject& requireCurrentObject(const char* function) {
     return *currentObject;
 }
 
-int64_t counterMicroseconds() { return platform::counterMicroseconds(); }
+int64_t counterMicroseconds() {
+    return platform::counterMicroseconds();
+}
 
 int l_print(lua_State* lua) {
     int argc = lua_gettop(lua);
@@ -140,7 +146,8 @@ int l_getKey(lua_State* lua) {
     ASSERT(argc == 1);
     std::string chars = stringArg(lua, 1);
     ASSERT(chars.size() == 1);
-    lua_pushinteger(lua, GLManager::keyboardManager->isKeyDown(static_cast<unsigned char>(chars[0])));
+    lua_pushinteger(lua,
+                    GLManager::keyboardManager->isKeyDown(static_cast<unsigned char>(chars[0])));
     return 1;
 }
 
@@ -263,12 +270,12 @@ template <typename Setter> int changeConfig(lua_State* lua, Setter set) {
 }
 
 int l_changeConfigValueInt(lua_State* lua) {
-    return changeConfig(lua, [&](XMLSimple& c, const std::string& k) { c.setInt(k, intArg(lua, 2)); });
+    return changeConfig(lua,
+                        [&](XMLSimple& c, const std::string& k) { c.setInt(k, intArg(lua, 2)); });
 }
 int l_changeConfigValueBool(lua_State* lua) {
-    return changeConfig(lua, [&](XMLSimple& c, const std::string& k) {
-        c.setBool(k, lua_toboolean(lua, 2) != 0);
-    });
+    return changeConfig(
+        lua, [&](XMLSimple& c, const std::string& k) { c.setBool(k, lua_toboolean(lua, 2) != 0); });
 }
 int l_changeConfigValueString(lua_State* lua) {
     return changeConfig(
@@ -394,7 +401,8 @@ Font& requireFont(const char* function) {
 int l_drawText(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 3);
-    requireFont("drawText").drawText(Float2(1, 1), stringArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
+    requireFont("drawText")
+        .drawText(Float2(1, 1), stringArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
     return 0;
 }
 
@@ -470,8 +478,9 @@ int l_isEditorMode(lua_State* lua) {
 void requestSaveName(lua_State* lua, std::string& pending, const char* function) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 0 || argc == 1);
-    pending = argc == 1 ? stringArg(lua, 1)
-                        : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
+    pending = argc == 1
+                  ? stringArg(lua, 1)
+                  : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
 }
 
 int l_loadGame(lua_State* lua) {
@@ -650,7 +659,8 @@ int l_startCubeCreation(lua_State* lua) {
     ASSERT(argc == 3);
     World& world = requireWorld("startCubeCreation");
     if (!world.editorMode)
-        world.editor->startBoxSelection(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)));
+        world.editor->startBoxSelection(
+            Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)));
     return 0;
 }
 
@@ -684,8 +694,8 @@ int l_isCollidingPoint(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 3);
     World& world = requireWorld("isCollidingPoint");
-    lua_pushboolean(lua, world.isCollidingPoint(Float3(floatArg(lua, 1), floatArg(lua, 2),
-                                                       floatArg(lua, 3))));
+    lua_pushboolean(
+        lua, world.isCollidingPoint(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3))));
     return 1;
 }
 
@@ -695,7 +705,8 @@ int l_createObject(lua_State* lua) {
     World& world = requireWorld("createObject");
     int type = intArg(lua, 4);
     ASSERT_MSG(type >= 0, "createObject: negative object type " + std::to_string(type));
-    world.indexedWorld->addObject(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)), type);
+    world.indexedWorld->addObject(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)),
+                                  type);
     return 0;
 }
 

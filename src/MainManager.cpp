@@ -26,14 +26,17 @@
 #include <iostream>
 #include <sstream>
 
-
 namespace {
 
 const char* const banner = "Engine made by Quenmar, version 0.29";
 
-float framesPerSecond(int64_t period) { return 1000000.f / static_cast<float>(period); }
+float framesPerSecond(int64_t period) {
+    return 1000000.f / static_cast<float>(period);
+}
 
-bool inside(int v, int low, int high) { return v > low && v < high; }
+bool inside(int v, int low, int high) {
+    return v > low && v < high;
+}
 
 } // namespace
 
@@ -93,7 +96,9 @@ void MainManager::reloadScript(const std::string& scriptFile) {
     std::cout << "==== Script file reloaded" << std::endl;
 }
 
-int MainManager::dialogStep() const { return world->editor->dialogStep; }
+int MainManager::dialogStep() const {
+    return world->editor->dialogStep;
+}
 
 void MainManager::runFrame() {
     int64_t pumpStart = platform::counterMicroseconds();
@@ -224,14 +229,16 @@ float MainManager::viewDistanceDown(float distance) {
     return d > 10.f ? 400.f + d / 1.2f : distance;
 }
 
-float MainManager::viewDistanceUp(float distance) { return 400.f + (distance - 400.f) * 1.2f; }
+float MainManager::viewDistanceUp(float distance) {
+    return 400.f + (distance - 400.f) * 1.2f;
+}
 
 void MainManager::handleSettingsClick(int side, int row) {
     bool on = side == 1;
     switch (row) {
     case 0:
-        world->viewDistance = on ? viewDistanceUp(world->viewDistance)
-                                 : viewDistanceDown(world->viewDistance);
+        world->viewDistance =
+            on ? viewDistanceUp(world->viewDistance) : viewDistanceDown(world->viewDistance);
         break;
     case 1:
         isStaticShadowDisplayed = on;

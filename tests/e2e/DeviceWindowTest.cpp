@@ -23,7 +23,8 @@ std::string firstWord(const std::string& text) {
 
 TEST(DeviceWindow, KeysMouseAndResizeArriveAsTheFrameLists) {
     std::thread driver([] {
-        std::string window = firstWord(xdotool("search --sync --onlyvisible --name 'device probe'"));
+        std::string window =
+            firstWord(xdotool("search --sync --onlyvisible --name 'device probe'"));
         xdotool("mousemove --window " + window + " 100 100");
         xdotool("sleep 0.3 key F5 Left a exclam");
         xdotool("click 4 click 5");
@@ -45,8 +46,8 @@ TEST(DeviceWindow, SkyboxShowsEachFaceWhereItBelongs) {
     const char* faces[][2] = {{"bottom", "#ff0000"}, {"top", "#00ff00"},   {"left", "#0000ff"},
                               {"right", "#ffff00"},  {"front", "#ff00ff"}, {"back", "#00ffff"}};
     for (auto& f : faces)
-        runProcess({"convert", "-size", "16x16", std::string("xc:") + f[1],
-                    dir + "/" + f[0] + ".png"});
+        runProcess(
+            {"convert", "-size", "16x16", std::string("xc:") + f[1], dir + "/" + f[0] + ".png"});
     std::string shot = buildPath("skybox.png");
     ProcessResult r = runProcess({buildPath("tests/device_probe"), "skybox", dir, shot});
     ASSERT_EQ(r.exitCode, 0) << r.err;

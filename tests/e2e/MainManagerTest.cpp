@@ -60,7 +60,9 @@ struct MissingFile {
     const char* which;
     const char* condition;
 };
-inline void PrintTo(const MissingFile& m, std::ostream* os) { *os << m.which; }
+inline void PrintTo(const MissingFile& m, std::ostream* os) {
+    *os << m.which;
+}
 
 class StartWithoutFile : public testing::TestWithParam<MissingFile> {};
 
@@ -68,8 +70,8 @@ TEST_P(StartWithoutFile, EndsBeforeAnyWindowOpens) {
     FollowedWorld w;
     std::string which = GetParam().which;
     std::string missing = w.directory + "/missing";
-    std::vector<std::string> args = {"--world_dat", which == "data" ? missing : w.data,
-                                     "--world_lua", which == "script" ? missing : w.script,
+    std::vector<std::string> args = {"--world_dat",    which == "data" ? missing : w.data,
+                                     "--world_lua",    which == "script" ? missing : w.script,
                                      "--world_config", which == "config" ? missing : w.config};
     std::vector<std::string> command = {buildPath("src/tessera")};
     command.insert(command.end(), args.begin(), args.end());
@@ -95,7 +97,8 @@ TEST(MainManager, StartsRunsAndShutsDownInOrder) {
     FollowedWorld w;
     ProcessResult r = runTessera(with(worldArguments(w), {"--frames", "30"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    size_t a = positionOf(r.out, "================ Initializing: Engine made by Quenmar, version 0.29\n");
+    size_t a =
+        positionOf(r.out, "================ Initializing: Engine made by Quenmar, version 0.29\n");
     size_t b = positionOf(r.out, "==== Loading world from file '" + w.data + "'\n");
     size_t c = positionOf(r.out, "==== Reload script file\n");
     size_t d = positionOf(r.out, "Loading script '" + w.script + "' ... done.\n");
@@ -132,7 +135,8 @@ TEST(MainManager, BenchmarkPrintsABlockEveryFrame) {
     ProcessResult r = runTessera(with(worldArguments(w), {"--benchmark", "--frames", "5"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     size_t blocks = 0;
-    for (size_t p = r.out.find("Total: "); p != std::string::npos; p = r.out.find("Total: ", p + 1)) {
+    for (size_t p = r.out.find("Total: "); p != std::string::npos;
+         p = r.out.find("Total: ", p + 1)) {
         ++blocks;
         std::string block = r.out.substr(p, r.out.find("\n\n", p) - p + 2);
         EXPECT_NE(block.find("\nFPS: "), std::string::npos);
@@ -148,15 +152,14 @@ TEST(MainManager, BenchmarkPrintsABlockEveryFrame) {
 TEST(MainManager, MainMenuScreenshot) {
     FollowedWorld w;
     std::string shot = buildPath("main_menu.png");
-    ProcessResult r = runTessera(with(worldArguments(w), {"--screenshot", shot}),
-                                 [&](const std::string&) {
-                                     w.waitUntilRunning();
-                                     xdotool("key Escape sleep 1 key q");
-                                 });
+    ProcessResult r =
+        runTessera(with(worldArguments(w), {"--screenshot", shot}), [&](const std::string&) {
+            w.waitUntilRunning();
+            xdotool("key Escape sleep 1 key q");
+        });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // The banner and "FPS: " are drawn in white over the menu at (155, 100).
-    ProcessResult pixels = runProcess(
-        {"convert", shot, "-crop", "300x40+155+100", "-threshold", "90%", "-format", "%[fx:mean]",
-         "info:"});
+    ProcessResult pixels = runProcess({"convert", shot, "-crop", "300x40+155+100", "-threshold",
+                                       "90%", "-format", "%[fx:mean]", "info:"});
     EXPECT_GT(std::stod(pixels.out.empty() ? "0" : pixels.out), 0.02) << pixels.err;
 }

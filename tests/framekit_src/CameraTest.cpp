@@ -82,12 +82,12 @@ TEST_P(TurnCamera, TakesTheShorterWayAndTheFrameFraction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TurnCamera,
-    testing::Values(TurnCase{170, -170, 10000, -190, -170}, // across +-180: the short way
+    testing::Values(TurnCase{170, -170, 10000, -190, -170},       // across +-180: the short way
                     TurnCase{170, -170, 10000, -188.1f, -187.9f}, // a tenth closed per 10 ms
                     TurnCase{-170, 170, 10000, 187.9f, 188.1f},
-                    TurnCase{10, 50, 200000, 50, 50},  // a 0.2 s frame reaches the target
-                    TurnCase{10, 50, 100000, 50, 50},  // so does 0.1 s
-                    TurnCase{10, 50, 0, 10, 10}));     // no time, no turn
+                    TurnCase{10, 50, 200000, 50, 50}, // a 0.2 s frame reaches the target
+                    TurnCase{10, 50, 100000, 50, 50}, // so does 0.1 s
+                    TurnCase{10, 50, 0, 10, 10}));    // no time, no turn
 
 TEST(Scene3DMath, PositionAround) {
     Float3 level = Scene3D::positionAround(Float3(1, 2, 3), 10, 0, 0);
@@ -115,7 +115,8 @@ TEST(Scene3DMath, LightAttenuation) {
 }
 
 TEST(Camera, NonZeroRollEndsTheProgram) {
-    ProcessResult r = runProcess({buildPath("tests/device_probe"), "roll"}, {"TESSERA_NO_DIALOG=1"});
+    ProcessResult r =
+        runProcess({buildPath("tests/device_probe"), "roll"}, {"TESSERA_NO_DIALOG=1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("\nCondition: rot.z() == 0.f\n"), std::string::npos) << r.err;
 }

@@ -43,7 +43,9 @@ struct ProbeCase {
     const char* tail;
 };
 
-inline void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.form; }
+inline void PrintTo(const ProbeCase& c, std::ostream* os) {
+    *os << c.form;
+}
 
 class FailureReportProcess : public testing::TestWithParam<ProbeCase> {};
 

@@ -53,8 +53,12 @@ TEST(KeyboardMapping, PressAndReleaseInOneFrame) {
 namespace {
 int64_t fakeNow = 0;
 std::vector<int> sleeps;
-int64_t fakeClock() { return fakeNow; }
-void recordSleep(int ms) { sleeps.push_back(ms); }
+int64_t fakeClock() {
+    return fakeNow;
+}
+void recordSleep(int ms) {
+    sleeps.push_back(ms);
+}
 } // namespace
 
 TEST(Device, LoopEventPacesAndClampsWithAControlledClock) {
@@ -164,13 +168,15 @@ struct DeviceFailure {
     const char* condition;
 };
 
-inline void PrintTo(const DeviceFailure& c, std::ostream* os) { *os << c.mode; }
+inline void PrintTo(const DeviceFailure& c, std::ostream* os) {
+    *os << c.mode;
+}
 
 class DeviceFailures : public testing::TestWithParam<DeviceFailure> {};
 
 TEST_P(DeviceFailures, EndWithTheirCondition) {
-    ProcessResult r = runProcess({buildPath("tests/device_probe"), GetParam().mode},
-                                 {"TESSERA_NO_DIALOG=1"});
+    ProcessResult r =
+        runProcess({buildPath("tests/device_probe"), GetParam().mode}, {"TESSERA_NO_DIALOG=1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(std::string("\nCondition: ") + GetParam().condition + "\n"),
               std::string::npos)

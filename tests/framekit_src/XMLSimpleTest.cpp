@@ -75,7 +75,9 @@ struct BadConfig {
     const char* tail;
 };
 
-inline void PrintTo(const BadConfig& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const BadConfig& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class XMLSimpleFailure : public testing::TestWithParam<BadConfig> {};
 
@@ -84,8 +86,7 @@ TEST_P(XMLSimpleFailure, EndsWithItsReport) {
     std::string path = dir + "/world.xml";
     if (GetParam().xml)
         writeFile(path, GetParam().xml);
-    ProcessResult r =
-        runProcess({buildPath("tests/config_probe"), path}, {"TESSERA_NO_DIALOG=1"});
+    ProcessResult r = runProcess({buildPath("tests/config_probe"), path}, {"TESSERA_NO_DIALOG=1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(GetParam().tail), std::string::npos) << r.err;
 }

@@ -45,8 +45,8 @@ void lookAtSkybox(const std::string& dir, const std::string& shot) {
     const struct {
         const char* name;
         float pitch, yaw;
-    } views[] = {{"ahead", 0, 0}, {"left", 0, 90},  {"right", 0, -90},
-                 {"behind", 0, 180}, {"up", 89, 0}, {"down", -89, 0}};
+    } views[] = {{"ahead", 0, 0},    {"left", 0, 90}, {"right", 0, -90},
+                 {"behind", 0, 180}, {"up", 89, 0},   {"down", -89, 0}};
     for (const auto& v : views) {
         GLManager::clearBackground(Color(0, 0, 0, 255));
         scene->camera.setRotation(Float3(v.pitch, v.yaw, 0));

@@ -43,7 +43,8 @@ TEST(Application, OptionTable) {
 }
 
 TEST(Application, MissingValueEndsWithBadArguments) {
-    ProcessResult r = runProcess({buildPath("src/tessera"), "--world_lua"}, {"TESSERA_NO_DIALOG=1"});
+    ProcessResult r =
+        runProcess({buildPath("src/tessera"), "--world_lua"}, {"TESSERA_NO_DIALOG=1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("\nCondition: arguments.size() >= i+1\nMessage: Bad arguments!\n"),
               std::string::npos)

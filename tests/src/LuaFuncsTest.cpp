@@ -23,9 +23,10 @@ ProcessResult runScript(const std::string& text, std::vector<std::string> calls)
 } // namespace
 
 TEST(ScriptHost, LoadsRunsAndKeepsTheStackBalanced) {
-    std::string path = writeScript("count = 0\nfunction lua_loop() count = count + 1 return 1, 2 end\n"
-                                   "function lua_getNbObjects() return '3' end\n"
-                                   "function lua_manage_2() count = count + 100 end\n");
+    std::string path =
+        writeScript("count = 0\nfunction lua_loop() count = count + 1 return 1, 2 end\n"
+                    "function lua_getNbObjects() return '3' end\n"
+                    "function lua_manage_2() count = count + 100 end\n");
     testing::internal::CaptureStdout();
     LuaFuncs host(nullptr, nullptr, path);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading script '" + path + "' ... done.\n");
@@ -55,7 +56,9 @@ struct ScriptFailure {
     const char* expected; // after "\nMessage: " or "\nCondition: "
 };
 
-inline void PrintTo(const ScriptFailure& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ScriptFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptFailures : public testing::TestWithParam<ScriptFailure> {};
 
@@ -70,23 +73,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFailures,
     testing::Values(
         ScriptFailure{"syntax", "function (", {}, "\nMessage: lua ('in file "},
-        ScriptFailure{"missing_hook", "", {"lua_onUninitGame"},
+        ScriptFailure{"missing_hook",
+                      "",
+                      {"lua_onUninitGame"},
                       "\nMessage: lua ('calling function lua_onUninitGame'): attempt to call a "
                       "nil value\n"},
-        ScriptFailure{"runtime", "function lua_loop() error('boom') end", {"lua_loop"},
+        ScriptFailure{"runtime",
+                      "function lua_loop() error('boom') end",
+                      {"lua_loop"},
                       "\nMessage: lua ('calling function lua_loop'): "},
-        ScriptFailure{"nil_object_count", "function lua_getNbObjects() return nil end",
-                      {"lua_getNbObjects"}, "\nCondition: lua_isnumber(lua, -1)\n"},
-        ScriptFailure{"assert_false", "assert(0)", {},
+        ScriptFailure{"nil_object_count",
+                      "function lua_getNbObjects() return nil end",
+                      {"lua_getNbObjects"},
+                      "\nCondition: lua_isnumber(lua, -1)\n"},
+        ScriptFailure{"assert_false",
+                      "assert(0)",
+                      {},
                       "\nCondition: lua_tointeger(lua, 1)\nMessage: An assert condition into "
                       "lua script was false.\n"},
-        ScriptFailure{"assert_true_is_false", "assert(true)", {},
+        ScriptFailure{"assert_true_is_false",
+                      "assert(true)",
+                      {},
                       "An assert condition into lua script was false."},
         ScriptFailure{"assert_count", "assert(1, 2)", {}, "\nCondition: argc == 1\n"},
         ScriptFailure{"getKey_empty", "getKey('')", {}, "\nCondition: chars.size() == 1\n"},
-        ScriptFailure{"set_color_high", "setColor(255, 0, 0, 256)", {},
+        ScriptFailure{"set_color_high",
+                      "setColor(255, 0, 0, 256)",
+                      {},
                       "\nCondition: r < 256 && g < 256 && b < 256 && a < 256\n"},
-        ScriptFailure{"set_color_negative", "setColor(0, 0, 0, -1)", {},
+        ScriptFailure{"set_color_negative",
+                      "setColor(0, 0, 0, -1)",
+                      {},
                       "\nCondition: r >= 0 && g >= 0 && b >= 0 && a >= 0\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -102,11 +119,11 @@ TEST(ScriptHost, PrintForms) {
 }
 
 TEST(ScriptHost, GlobalVariablesFromTheScript) {
-    ProcessResult r = runScript(
-        "setGlobalVar('a', 2.9) setGlobalVar('b', -2.9) print(getGlobalVar('a')) "
-        "print(getGlobalVar('b')) print(addToGlobalVar('c', 5)) print(getGlobalVar('c')) "
-        "print(getGlobalVar('unknown'))",
-        {});
+    ProcessResult r =
+        runScript("setGlobalVar('a', 2.9) setGlobalVar('b', -2.9) print(getGlobalVar('a')) "
+                  "print(getGlobalVar('b')) print(addToGlobalVar('c', 5)) print(getGlobalVar('c')) "
+                  "print(getGlobalVar('unknown'))",
+                  {});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("lua print: 2\nlua print: -2\nlua print: 5\nlua print: 5\nlua print: 0\n"),
               std::string::npos)
@@ -127,7 +144,8 @@ TEST(ScriptHost, GlobalVariableBlockRoundTripAndTruncation) {
     f = std::fopen(path.c_str(), "rb");
     LuaFuncs::loadGlobalVariables(f);
     std::fclose(f);
-    EXPECT_EQ(LuaFuncs::globalVariables, (std::map<std::string, int32_t>{{"a", 1}, {"b", 2}, {"c", -3}}));
+    EXPECT_EQ(LuaFuncs::globalVariables,
+              (std::map<std::string, int32_t>{{"a", 1}, {"b", 2}, {"c", -3}}));
 
     // A count of 2 with only the first variable present: the second is empty with -1.
     std::string truncated = std::string("\x02\0\0\0", 4) + bytes.substr(4, 9);

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 namespace {
-void appendInt(std::string& s, int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+void appendInt(std::string& s, int32_t v) {
+    s.append(reinterpret_cast<const char*>(&v), 4);
+}
 } // namespace
 
 std::string emptyWorldBytes() {
@@ -41,4 +43,6 @@ FixtureWorld::FixtureWorld(const std::string& lua, const std::string& extraConfi
                           extraConfig + "</world>");
 }
 
-std::string FixtureWorld::gameDirectory() const { return sourcePath("game"); }
+std::string FixtureWorld::gameDirectory() const {
+    return sourcePath("game");
+}
