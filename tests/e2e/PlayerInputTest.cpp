@@ -1,0 +1,85 @@
+#include "FileManager.h"
+#include "FixtureWorld.h"
+#include "ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Prints the camera's yaw and distance when the test asks (by creating "ask"), and writes
+// "ready" once the game runs.
+std::string cameraScript(const std::string& directory) {
+    return "frame = 0\n"
+           "function lua_onInitGame() end function lua_onUninitGame() end\n"
+           "function lua_getNbObjects() return 0 end\n"
+           "function lua_loop()\n"
+           "  frame = frame + 1\n"
+           "  draw3DWorld() draw2DWorld()\n"
+           "  if frame == 10 then io.open('" +
+           directory +
+           "/ready', 'w'):close() end\n"
+           "  local ask = io.open('" +
+           directory +
+           "/ask', 'r')\n"
+           "  if ask then ask:close() os.remove('" +
+           directory +
+           "/ask')\n"
+           "    local pitch, yaw, distance = getCameraAngleAndDistance()\n"
+           "    print('camera ' .. math.floor(yaw + 0.5) .. ' ' .. distance) end\n"
+           "  if frame == 3000 then quitGame() end\n"
+           "end\n";
+}
+
+void waitForFile(const std::string& path, bool present) {
+    for (int i = 0; i < 300 && FileManager::fileExists(path) != present; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+} // namespace
+
+TEST(PlayerInput, MouseTurnsTheCameraAndTheWheelStaysWithinItsRange) {
+    FixtureWorld w("");
+    writeFile(w.script, cameraScript(w.directory));
+    auto ask = [&] {
+        writeFile(w.directory + "/ask", "");
+        waitForFile(w.directory + "/ask", false);
+    };
+    ProcessResult r =
+        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
+                   [&](const std::string& window) {
+                       waitForFile(w.directory + "/ready", true);
+                       ask();
+                       // The pointer is warped back to the centre (400, 300) after every motion.
+                       xdotool("mousemove --window " + window + " 500 300 sleep 0.3");
+                       ask();
+                       for (int i = 0; i < 25; ++i)
+                           xdotool("click 5");
+                       xdotool("sleep 0.3");
+                       ask();
+                       for (int i = 0; i < 25; ++i)
+                           xdotool("click 4");
+                       xdotool("sleep 0.3");
+                       ask();
+                       xdotool("key Escape sleep 0.3 key q");
+                   });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::pair<int, float>> answers;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string lua, print, camera;
+        int yaw;
+        float distance;
+        if (words >> lua >> print >> camera >> yaw >> distance && camera == "camera")
+            answers.push_back({yaw, distance});
+    }
+    ASSERT_EQ(answers.size(), 4u) << r.out;
+    EXPECT_EQ(answers[0], std::make_pair(0, 30.f));
+    EXPECT_EQ(answers[1].first, -50);   // 100 pixels to the right at half a degree a pixel
+    EXPECT_EQ(answers[2].second, 90.f); // the wheel stops at 90
+    EXPECT_EQ(answers[3].second, 0.f);  // and at 0
+}
