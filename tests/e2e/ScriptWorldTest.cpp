@@ -38,3 +38,26 @@ TEST(ScriptWorld, PlayerSpeedSoundStateAndSavedVariables) {
     EXPECT_EQ(readFile(save).size(), 28u + 12u);
     EXPECT_NE(r.out.find("Saving game into file " + save + "\n"), std::string::npos);
 }
+
+TEST(ScriptWorld, CreateCubeNeedsCornersThatDifferOnEveryAxis) {
+    FixtureWorld w("function lua_onInitGame()\n"
+                   "  createCube(0, 100, 0, 0, 105, 5, 1)\n"
+                   "  print(isCollidingPoint(0, 1020, 20))\n"
+                   "  createCube(0, 100, 0, 5, 105, 5, 1)\n"
+                   "  print(isCollidingPoint(20, 1020, 20))\n"
+                   "  print(removeCube(20, 1020, 20)) print(isCollidingPoint(20, 1020, 20))\n"
+                   "  quitGame()\n"
+                   "end\n"
+                   "function lua_onUninitGame() end function lua_getNbObjects() return 2 end\n"
+                   "function lua_loop() end\n"
+                   "for t = 0, 1 do for _, f in ipairs({'load', 'manage', 'draw', 'unload'}) do\n"
+                   "  _G['lua_' .. f .. '_' .. t] = function() end end end\n");
+    // The demo's world has the cube types; the boxes are made high above its island.
+    ProcessResult r =
+        runTessera({"--world_dat", sourcePath("game/world.dat"), "--world_lua", w.script,
+                    "--world_config", sourcePath("game/world.xml"), "--frames", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("lua print: 0\nlua print: 1\nlua print: 1\nlua print: 0\n"),
+              std::string::npos)
+        << r.out;
+}
