@@ -1,4 +1,9 @@
+#include "Animated3DModel.h"
+#include "LuaFuncs.h"
 #include "ProcessRunner.h"
+#include "TestDevice.h"
+
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +108,29 @@ TEST(ScriptApiHandles, ValuesThatAreNotHandlesAreRefusedByName) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c[1]), std::string::npos) << r.err;
     }
+}
+
+TEST(ScriptApiModels, AnimationSpeedSetsTheFramePeriod) {
+    ensureTestDevice();
+    std::string dir = makeTempDirectory("api");
+    writeFile(dir + "/world.lua", "model = load3DModelAnimated(250, '" +
+                                      sourcePath("game/models/coin.obj") + "', '" +
+                                      sourcePath("game/models/coin.obj") + "')\n");
+    LuaFuncs host(nullptr, nullptr, dir + "/world.lua");
+    lua_getglobal(LuaFuncs::lua, "model");
+    auto* model = static_cast<Animated3DModel*>(lua_touserdata(LuaFuncs::lua, -1));
+    lua_pop(LuaFuncs::lua, 1);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->framePeriod, 250);
+    EXPECT_EQ(model->frames.size(), 2u);
+    for (auto [speed, period] : {std::pair{200, 500}, {1000, 100}}) {
+        luaL_dostring(LuaFuncs::lua,
+                      ("setModelAnimationSpeed(model, " + std::to_string(speed) + ")").c_str());
+        EXPECT_EQ(model->framePeriod, period);
+    }
+    luaL_dostring(LuaFuncs::lua, "stopModelAnimation(model)");
+    EXPECT_FALSE(model->isAnimating);
+    luaL_dostring(LuaFuncs::lua, "startModelAnimation(model)");
+    EXPECT_TRUE(model->isAnimating);
+    luaL_dostring(LuaFuncs::lua, "unload3DModel(model)");
 }
