@@ -97,6 +97,10 @@ using Int3 = BasicVector<3, int>;
 using Float2 = BasicVector<2, float>;
 using Float3 = BasicVector<3, float>;
 
+inline Float3 toFloat3(const Int3& v) {
+    return Float3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+
 inline float distance(const Float3& a, const Float3& b) {
     return (a - b).length();
 }

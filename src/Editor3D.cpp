@@ -67,16 +67,8 @@ Editor3D::~Editor3D() {
 
 // ---- Grid and camera rules ----
 
-Int3 Editor3D::worldPositionOf(const Int3& corner) {
-    return corner * IndexedWorld::getSizeOneCube();
-}
-
-Float3 Editor3D::toFloat3(const Int3& v) {
-    return Float3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
-
 Float3 Editor3D::cursorWorldPosition() const {
-    return toFloat3(worldPositionOf(cursor));
+    return toFloat3(IndexedWorld::worldPositionOf(cursor));
 }
 
 Int3 Editor3D::movementStep(int key, int quadrant) {
@@ -247,14 +239,14 @@ void Editor3D::drawSelectionBoxes(const Int3& at, const Int3* other) {
     Color previous = GLManager::getCurrentColor();
     GLManager::setCurrentColor(Color(255, 0, 0, 255));
     Float3 cube(cursorBoxSize, cursorBoxSize, cursorBoxSize);
-    Float3 atPosition = toFloat3(worldPositionOf(at));
+    Float3 atPosition = toFloat3(IndexedWorld::worldPositionOf(at));
     drawWireBox(atPosition, cube);
     if (other != nullptr) {
-        Float3 otherPosition = toFloat3(worldPositionOf(*other));
+        Float3 otherPosition = toFloat3(IndexedWorld::worldPositionOf(*other));
         drawWireBox(otherPosition, cube);
         Float3 middle = otherPosition + atPosition;
         drawWireBox(Float3(middle.x() * 0.5f, middle.y() * 0.5f, middle.z() * 0.5f),
-                    toFloat3(worldPositionOf(*other - at)));
+                    toFloat3(IndexedWorld::worldPositionOf(*other - at)));
     }
     GLManager::setCurrentColor(previous);
     glEnable(GL_TEXTURE_2D);
@@ -332,14 +324,14 @@ void Editor3D::placeObjectAtCursor(int objectType) {
 }
 
 bool Editor3D::placeObjectOnGround(int x, int z, int objectType) {
-    Float3 q = toFloat3(worldPositionOf(Int3(x, 0, z)));
+    Float3 q = toFloat3(IndexedWorld::worldPositionOf(Int3(x, 0, z)));
     float h = worldIndexator->topHeightAt(q.x(), q.z());
     if (h == std::numeric_limits<float>::lowest())
         return false;
     float edge = IndexedWorld::getSizeOneCube();
     Int3 cell(static_cast<int>(q.x() / edge), static_cast<int>(h / edge),
               static_cast<int>(q.z() / edge));
-    return indexedWorld->addObject(toFloat3(worldPositionOf(cell)), objectType);
+    return indexedWorld->addObject(toFloat3(IndexedWorld::worldPositionOf(cell)), objectType);
 }
 
 void Editor3D::deleteAtCursor(bool nearest) {

@@ -38,8 +38,6 @@ public:
     bool pollBoxSelection(Int3& start, Int3& current);
 
     // Grid and camera rules.
-    static Int3 worldPositionOf(const Int3& corner);
-    static Float3 toFloat3(const Int3& v);
     static Int3 movementStep(int key, int quadrant);
     static Int3 halfRegionStep(const Int3& step, int cubesPerRegionSide);
     static int quadrantFromYaw(float angleY);

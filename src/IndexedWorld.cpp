@@ -20,15 +20,6 @@ float IndexedWorld::sizeOneCube = -1.f;
 namespace {
 constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
 
-// Grid corners to world positions: times the cube edge, truncated per component.
-Int3 worldPositionOf(const Int3& corner) {
-    return corner * IndexedWorld::getSizeOneCube();
-}
-
-Float3 toFloat3(const Int3& v) {
-    return Float3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
-
 Int3 minOf(const Int3& a, const Int3& b) {
     return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
 }
@@ -159,6 +150,10 @@ bool IndexedWorld::addObject(const Float3& position, int objectTypeId) {
 
 void IndexedWorld::resetRegions() {
     worldIndexator->reset();
+}
+
+Int3 IndexedWorld::worldPositionOf(const Int3& corner) {
+    return corner * getSizeOneCube();
 }
 
 bool IndexedWorld::fillBox(const Int3& a, const Int3& b, int type) {

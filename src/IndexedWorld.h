@@ -18,6 +18,8 @@ public:
     // The configuration's "size_one_cube", read once.
     static float getSizeOneCube();
     int getNbCubesPerRegionSide() const;
+    // Grid corners (cube units) to world positions: times the cube edge, truncated per component.
+    static Int3 worldPositionOf(const Int3& corner);
 
     // Replaces the file only once the whole world is written beside it.
     void save(const std::string& path);

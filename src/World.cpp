@@ -108,9 +108,8 @@ void World::manage(lua_State* lua) {
 }
 
 void World::placeSun() {
-    Float3 light = editorMode
-                       ? Editor3D::toFloat3(Editor3D::worldPositionOf(editor->cursor)) + sunOffset
-                       : player->position() + sunOffset + Float3(0.f, 20.f, 0.f);
+    Float3 light = editorMode ? toFloat3(IndexedWorld::worldPositionOf(editor->cursor)) + sunOffset
+                              : player->position() + sunOffset + Float3(0.f, 20.f, 0.f);
     LightSlot& slot = GLManager::scene3D->lights[0];
     slot.position[0] = light.x();
     slot.position[1] = light.y();

@@ -14,6 +14,14 @@ struct ApiCheck {
     const char* condition;
 };
 
+// Runs a script whose lua_loop makes the one call, in its own process.
+ProcessResult runCall(const std::string& call) {
+    std::string dir = makeTempDirectory("api");
+    writeFile(dir + "/world.lua", "function lua_loop() " + call + " end");
+    return runProcess({buildPath("tests/script_probe"), dir + "/world.lua", "lua_loop"},
+                      {"TESSERA_NO_DIALOG=1"});
+}
+
 } // namespace
 
 inline void PrintTo(const ApiCheck& c, std::ostream* os) {
@@ -25,10 +33,7 @@ class ScriptApiChecks : public testing::TestWithParam<ApiCheck> {};
 // Every script function checks its arguments first: a wrong count (or a nil handle, or a wrong
 // kind of value) ends the program with the condition and exit code 1.
 TEST_P(ScriptApiChecks, EndTheProgramWithTheirCondition) {
-    std::string dir = makeTempDirectory("api");
-    writeFile(dir + "/world.lua", std::string("function lua_loop() ") + GetParam().call + " end");
-    ProcessResult r = runProcess({buildPath("tests/script_probe"), dir + "/world.lua", "lua_loop"},
-                                 {"TESSERA_NO_DIALOG=1"});
+    ProcessResult r = runCall(GetParam().call);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(std::string("\nCondition: ") + GetParam().condition + "\n"),
               std::string::npos)
@@ -100,11 +105,7 @@ TEST(ScriptApiHandles, ValuesThatAreNotHandlesAreRefusedByName) {
         {"playSound('beep')", "playSound: the argument is not a sound handle"},
         {"unload2DSprite({})", "unload2DSprite: the argument is not a sprite handle"}};
     for (auto& c : calls) {
-        std::string dir = makeTempDirectory("api");
-        writeFile(dir + "/world.lua", std::string("function lua_loop() ") + c[0] + " end");
-        ProcessResult r =
-            runProcess({buildPath("tests/script_probe"), dir + "/world.lua", "lua_loop"},
-                       {"TESSERA_NO_DIALOG=1"});
+        ProcessResult r = runCall(c[0]);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c[1]), std::string::npos) << r.err;
     }

@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 #include "WorldFileWriter.h"
+#include "WorldFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ constexpr size_t objectIdAt = 309, fileSize = 313;
 
 std::string validWorld() {
     WorldFileWriter out;
-    out.writeBytes("WORLD", 5);
-    out.writeInt32(1);
-    out.writeInt32(1);
-    for (int i = 0; i < 6; ++i)
-        out.writeString("rock.png");
-    for (int i = 0; i < 4; ++i)
-        out.writeByte(1);
-    for (int v : {-1, -1, -1, 2, 2, 2})
-        out.writeInt32(v);
+    writeHeaderWithOneCubeType(out);
     for (int i = 0; i < 7 * 4; ++i)
         out.writeInt32(0);
     out.writeInt32(1);

@@ -1,6 +1,7 @@
 #include "CubeWorldFixture.h"
 #include "CubeZone.h"
 #include "WorldRegion.h"
+#include "WorldFileBytes.h"
 
 namespace {
 
@@ -61,15 +62,7 @@ TEST_F(WorldFile, SaveLoadSaveGivesIdenticalBytesAndKeepsEveryField) {
 // One zone in region (0, 0, 0) of a 2 x 2 x 2 table, then one object, from raw bytes.
 std::string worldWithBlocks(int32_t zoneExtra, int32_t faceCount) {
     WorldFileWriter out;
-    out.writeBytes("WORLD", 5);
-    out.writeInt32(1);
-    out.writeInt32(1);
-    for (int i = 0; i < 6; ++i)
-        out.writeString("rock.png");
-    for (int i = 0; i < 4; ++i)
-        out.writeByte(1);
-    for (int v : {-1, -1, -1, 2, 2, 2})
-        out.writeInt32(v);
+    writeHeaderWithOneCubeType(out);
     for (int cell = 0; cell < 8; ++cell) {
         bool last = cell == 7;
         out.writeInt32(last ? 1 : 0);
