@@ -5,6 +5,7 @@
 #include "GlmReader.h"
 #include "IndexedWorld.h"
 #include "ProcessRunner.h"
+#include "RegionVisit.h"
 #include "TestDevice.h"
 #include "WorldIndexator.h"
 #include "WorldRegion.h"
@@ -51,14 +52,6 @@ protected:
         double value = lua_tonumber(script, -1);
         lua_pop(script, 1);
         return value;
-    }
-
-    template <typename F> static void forEachRegion(F visit) {
-        const Int3& size = worldIndexator->tableRegionSize;
-        for (int x = 0; x < size.x(); ++x)
-            for (int y = 0; y < size.y(); ++y)
-                for (int z = 0; z < size.z(); ++z)
-                    visit(*worldIndexator->getRegion(Int3(x, y, z)));
     }
 
     static IndexedWorld* world;
