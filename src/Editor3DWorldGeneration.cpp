@@ -1,0 +1,404 @@
+#include "Editor3DWorldGeneration.h"
+
+#include "DeviceManager.h"
+#include "FailureReport.h"
+#include "FileManager.h"
+#include "Image.h"
+#include "IndexedWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <utility>
+
+int Editor3DWorldGeneration::heightmapAccuracy = 2;
+int Editor3DWorldGeneration::heightmapHeightFactor = 2;
+int Editor3DWorldGeneration::additionalRandomCubes = 0;
+int Editor3DWorldGeneration::randomObjectCount = 0;
+
+namespace {
+const char* const heightmapPath = "world_heightmap.png";
+} // namespace
+
+Editor3DWorldGeneration::Editor3DWorldGeneration(IndexedWorld* world, std::function<int()> random)
+    : world(world), random(std::move(random)) {}
+
+bool Editor3DWorldGeneration::generateRegion(const Int3& centre, int kind,
+                                             const unsigned char* heights,
+                                             const GridSize& sizeHeightmap, int rangeGeneration,
+                                             int bodyType, int topType, int objectType) {
+    std::cout << "=" << std::flush;
+    ASSERT(sizeHeightmap.width() <= rangeGeneration && sizeHeightmap.height() <= rangeGeneration);
+    ASSERT(sizeHeightmap.width() >= 0 && sizeHeightmap.height() >= 0);
+    startSquare(centre, kind, heights, sizeHeightmap, rangeGeneration, bodyType, topType);
+    if (kind != 0)
+        layHillside();
+    else if (heights)
+        layTerrain();
+    else
+        layFlatSlab();
+    addRandomClusters();
+    addRandomObjects(objectType);
+    return true;
+}
+
+void Editor3DWorldGeneration::generateOneRegion(const Int3& cursor, int rangeGeneration,
+                                                int bodyType, int topType, int objectType,
+                                                int kind) {
+    std::cout << "Generate random at " << cursor << " (type " << kind << ")" << std::flush;
+    generateRegion(cursor, kind, nullptr, GridSize(), rangeGeneration, bodyType, topType,
+                   objectType);
+    std::cout << std::endl;
+}
+
+bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rangeGeneration,
+                                                    int bodyType, int topType, int tilesPerSide,
+                                                    int objectType) {
+    std::cout << "Generate random full world ..." << std::endl;
+    if (!FileManager::fileExists(heightmapPath))
+        return false;
+    int m = rangeGeneration / heightmapAccuracy;
+    std::vector<unsigned char> grid(static_cast<size_t>(m) * m);
+    std::unique_ptr<Image> image(new Image(heightmapPath, deviceManager, true));
+    int bytesPerPixel = image->getIsAlpha() ? 4 : 3;
+    int half = tilesPerSide / 2;
+    for (float tx = -half; tx < half; tx += 1.f)
+        for (float tz = -half; tz < half; tz += 1.f) {
+            tileHeights(image->getPixels(), image->getWidth(), image->getHeight(), bytesPerPixel,
+                        tilesPerSide, tx, tz, m, grid.data());
+            Int3 tileCentre(cursor.x() + rangeGeneration / 2 + rangeGeneration * tx, cursor.y(),
+                            cursor.z() + rangeGeneration / 2 + rangeGeneration * tz);
+            GridSize size;
+            size.columns = size.rows = m;
+            generateRegion(tileCentre, 0, grid.data(), size, rangeGeneration, bodyType, topType,
+                           objectType);
+        }
+    std::vector<unsigned char>().swap(grid);
+    std::cout << "... Generate random full world done." << std::endl;
+    image.reset();
+    return true;
+}
+
+void Editor3DWorldGeneration::tileHeights(const unsigned char* pixels, int width, int height,
+                                          int bytesPerPixel, int tilesPerSide, float tx, float tz,
+                                          int cellsPerSide, unsigned char* heights) {
+    int g = tilesPerSide;
+    int half = g / 2;
+    Int2 imagePosExtremity1(std::floor(width * (tx + half) / g),
+                            std::floor(height * (tz + half) / g));
+    Int2 imagePosExtremity2(std::floor(width * (tx + half + 1) / g),
+                            std::floor(height * (tz + half + 1) / g));
+    int m = cellsPerSide;
+    int spanX = imagePosExtremity2.x() - imagePosExtremity1.x();
+    int spanY = imagePosExtremity2.y() - imagePosExtremity1.y();
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+            Int2 coordinatesInHeightmapImage(imagePosExtremity1.x() + (i * spanX) / m,
+                                             imagePosExtremity1.y() + (j * spanY) / m);
+            ASSERT(coordinatesInHeightmapImage.x() >= imagePosExtremity1.x());
+            ASSERT(coordinatesInHeightmapImage.y() >= imagePosExtremity1.y());
+            ASSERT(coordinatesInHeightmapImage.x() <= imagePosExtremity2.x());
+            ASSERT(coordinatesInHeightmapImage.y() <= imagePosExtremity2.y());
+            size_t pixel = static_cast<size_t>(coordinatesInHeightmapImage.y()) * width +
+                           coordinatesInHeightmapImage.x();
+            int red = pixels[pixel * bytesPerPixel];
+            heights[j * m + i] = static_cast<unsigned char>(red * heightmapHeightFactor / 10 + 1);
+        }
+}
+
+void Editor3DWorldGeneration::startSquare(const Int3& centre, int kind,
+                                          const unsigned char* heights,
+                                          const GridSize& sizeHeightmap, int rangeGeneration,
+                                          int bodyType, int topType) {
+    squareCentre = centre;
+    squareKind = kind;
+    squareHeights = heights;
+    squareGrid = sizeHeightmap;
+    range = rangeGeneration;
+    u = rangeGeneration / 2;
+    bodyCubeType = bodyType;
+    topCubeType = topType;
+    for (std::vector<Int3>* list : {&cubesPosBeg, &cubesPosEnd, &posBegCubesVert, &posEndCubesVert,
+                                    &posBegCubesHoriz, &posEndCubesHoriz})
+        list->clear();
+}
+
+void Editor3DWorldGeneration::record(const Int3& begin, const Int3& end) {
+    cubesPosBeg.push_back(begin);
+    cubesPosEnd.push_back(end);
+}
+
+// The top cube layer is the top type, everything below it the body type.
+void Editor3DWorldGeneration::placeColumn(const Int3& begin, const Int3& end) {
+    if (begin.y() + 1 < end.y()) {
+        world->fillBox(begin, Int3(end.x(), end.y() - 1, end.z()), bodyCubeType);
+        world->fillBox(Int3(begin.x(), end.y() - 1, begin.z()), end, topCubeType);
+    } else {
+        world->fillBox(begin, end, topCubeType);
+    }
+}
+
+void Editor3DWorldGeneration::layFlatSlab() {
+    const Int3& c = squareCentre;
+    Int3 begin(c.x() - u, c.y(), c.z() - u);
+    Int3 end(c.x() + u, c.y() + 1, c.z() + u);
+    world->fillBox(begin, end, topCubeType);
+    record(begin, end);
+}
+
+// One-cube-thick strips across the square, one step up or down per cube along the slope.
+void Editor3DWorldGeneration::layHillside() {
+    const Int3& c = squareCentre;
+    for (int j = -u; j < u; ++j) {
+        Int3 begin, end;
+        switch (squareKind) {
+        case 1:
+            begin = Int3(c.x() + j, c.y() + j, c.z() - u);
+            end = Int3(c.x() + j + 1, c.y() + j + 1, c.z() + u + 1);
+            break;
+        case 2:
+            begin = Int3(c.x() + j, c.y() - j, c.z() - u);
+            end = Int3(c.x() + j + 1, c.y() - j - 1, c.z() + u + 1);
+            break;
+        case 3:
+            begin = Int3(c.x() - u, c.y() + j, c.z() + j);
+            end = Int3(c.x() + u + 1, c.y() + j + 1, c.z() + j + 1);
+            break;
+        default:
+            begin = Int3(c.x() - u, c.y() - j, c.z() + j);
+            end = Int3(c.x() + u + 1, c.y() - j - 1, c.z() + j + 1);
+            break;
+        }
+        world->fillBox(begin, end, topCubeType);
+        record(begin, end);
+    }
+}
+
+void Editor3DWorldGeneration::layTerrain() {
+    if (isUniform()) {
+        const Int3& c = squareCentre;
+        Int3 begin(c.x() - u, c.y(), c.z() - u);
+        Int3 end(c.x() + u, c.y() + heightOf(0, 0), c.z() + u);
+        placeColumn(begin, end);
+        record(begin, end);
+        return;
+    }
+    collectRuns(true);
+    collectRuns(false);
+    ASSERT(posBegCubesVert.size() == posEndCubesVert.size());
+    ASSERT(posBegCubesHoriz.size() == posEndCubesHoriz.size());
+    bool isVertical = posBegCubesVert.size() < posBegCubesHoriz.size();
+    const std::vector<Int3>& begins = isVertical ? posBegCubesVert : posBegCubesHoriz;
+    const std::vector<Int3>& ends = isVertical ? posEndCubesVert : posEndCubesHoriz;
+    for (size_t k = 0; k < begins.size(); ++k) {
+        placeColumn(begins[k], ends[k]);
+        record(begins[k], ends[k]);
+    }
+}
+
+bool Editor3DWorldGeneration::isUniform() const {
+    int cellCount = squareGrid.width() * squareGrid.height();
+    return std::all_of(squareHeights, squareHeights + cellCount,
+                       [&](unsigned char h) { return h == squareHeights[0]; });
+}
+
+int Editor3DWorldGeneration::heightOf(int i, int j) const {
+    return squareHeights[j * squareGrid.width() + i];
+}
+
+Int3 Editor3DWorldGeneration::cellBegin(int i, int j) const {
+    return Int3(squareCentre.x() - u + (i * range) / squareGrid.width(), squareCentre.y(),
+                squareCentre.z() - u + (j * range) / squareGrid.height());
+}
+
+Int3 Editor3DWorldGeneration::cellEnd(int i, int j) const {
+    return Int3(squareCentre.x() - u + ((i + 1) * range) / squareGrid.width(),
+                squareCentre.y() + heightOf(i, j),
+                squareCentre.z() - u + ((j + 1) * range) / squareGrid.height());
+}
+
+// Vertical runs follow z down each column i, horizontal runs follow x along each row j.
+void Editor3DWorldGeneration::collectRuns(bool isVertical) {
+    std::vector<Int3>& begins = isVertical ? posBegCubesVert : posBegCubesHoriz;
+    std::vector<Int3>& ends = isVertical ? posEndCubesVert : posEndCubesHoriz;
+    int lineCount = isVertical ? squareGrid.width() : squareGrid.height();
+    int cellCount = isVertical ? squareGrid.height() : squareGrid.width();
+    for (int line = 0; line < lineCount; ++line) {
+        int shouldBeX = isVertical ? cellEnd(line, 0).x() : 0;
+        Run run;
+        for (int cell = 0; cell < cellCount; ++cell) {
+            int i = isVertical ? line : cell;
+            int j = isVertical ? cell : line;
+            Int3 posEnd = cellEnd(i, j);
+            if (isVertical)
+                ASSERT(shouldBeX == posEnd.x());
+            extendRun(run, cellBegin(i, j), posEnd, begins, ends);
+        }
+        begins.push_back(run.begin);
+        ends.push_back(run.end);
+    }
+}
+
+// Cells of the run's height lengthen it; another height closes it (kept in the run lists
+// and recorded) and starts the next run.
+void Editor3DWorldGeneration::extendRun(Run& run, const Int3& begin, const Int3& end,
+                                        std::vector<Int3>& runBegins, std::vector<Int3>& runEnds) {
+    if (run.isOpen && end.y() == run.end.y()) {
+        run.end = end;
+        return;
+    }
+    if (run.isOpen) {
+        runBegins.push_back(run.begin);
+        runEnds.push_back(run.end);
+        record(run.begin, run.end);
+    }
+    run.isOpen = true;
+    run.begin = begin;
+    run.end = end;
+}
+
+void Editor3DWorldGeneration::addRandomClusters() {
+    int count = additionalRandomCubes == 0 ? 0 : random() % additionalRandomCubes;
+    if (count <= 0)
+        return;
+    for (ClusterSize size : clusterSizes(count)) {
+        addCluster(size);
+        ASSERT(cubesPosBeg.size() == cubesPosEnd.size());
+    }
+}
+
+// All sizes are drawn first; the clusters are then made biggest first.
+std::vector<Editor3DWorldGeneration::ClusterSize> Editor3DWorldGeneration::clusterSizes(int count) {
+    int counts[4] = {0, 0, 0, 0};
+    for (int n = 0; n < count; ++n) {
+        int r = random() % 100;
+        ++counts[r < 5 ? BIG : r < 25 ? MEDIUM : r < 62 ? SMALL : SINGLE];
+    }
+    std::vector<ClusterSize> sizes;
+    for (ClusterSize size : {BIG, MEDIUM, SMALL, SINGLE})
+        sizes.insert(sizes.end(), counts[size], size);
+    return sizes;
+}
+
+void Editor3DWorldGeneration::addCluster(ClusterSize size) {
+    int X = random() % range - u;
+    int Z = random() % range - u;
+    // Clusters follow the hillside's slope.
+    int t = squareCentre.y();
+    switch (squareKind) {
+    case 1:
+        t += X;
+        break;
+    case 2:
+        t -= X;
+        break;
+    case 3:
+        t += Z;
+        break;
+    case 4:
+        t -= Z;
+        break;
+    default:
+        break;
+    }
+    X += squareCentre.x();
+    Z += squareCentre.z();
+    Int3 B, E;
+    clusterBox(size, X, t, Z, B, E);
+    liftOntoRecordedBoxes(B, E);
+    B.x() = std::max(B.x(), squareCentre.x() - u);
+    B.z() = std::max(B.z(), squareCentre.z() - u);
+    E.x() = std::min(E.x(), squareCentre.x() + u);
+    E.z() = std::min(E.z(), squareCentre.z() + u);
+    if (E > B) {
+        record(B, E);
+        placeColumn(B, E);
+    }
+}
+
+// Every draw is a separate statement: the order of the draws is part of the result.
+void Editor3DWorldGeneration::clusterBox(ClusterSize size, int X, int t, int Z, Int3& B, Int3& E) {
+    auto d3 = [this] { return random() % 3; };
+    int a, b, c, e, f, g;
+    switch (size) {
+    case BIG:
+        a = d3();
+        b = d3();
+        c = d3();
+        e = d3();
+        f = d3();
+        g = d3();
+        B = Int3(X - (f + 1) * (g + 1), t - (e + 1) * (c + 1), Z - (a + 1) * (b + 1));
+        c = d3();
+        e = d3();
+        f = d3();
+        b = d3();
+        a = d3();
+        g = d3();
+        E = Int3(X + (g + 1) * (a + 1), t + (b + 1) * (f + 1), Z + (c + 1) * (e + 1));
+        break;
+    case MEDIUM:
+        spreadBox(3, 1, X, t, Z, B, E);
+        break;
+    case SMALL:
+        spreadBox(2, 0, X, t, Z, B, E);
+        break;
+    case SINGLE:
+        B = Int3(X, t, Z);
+        E = Int3(X + 1, t + 1, Z + 1);
+        break;
+    }
+}
+
+// Medium clusters (a die of 3, reach 1) and small ones (a die of 2, reach 0): one throw per side,
+// the begin sides reaching further by reach.
+void Editor3DWorldGeneration::spreadBox(int faces, int reach, int X, int t, int Z, Int3& B,
+                                        Int3& E) {
+    int b = random() % faces;
+    int a = random() % faces;
+    int g = random() % faces;
+    B = Int3(X - g - reach, t - a - reach, Z - b - reach);
+    b = random() % faces;
+    a = random() % faces;
+    g = random() % faces;
+    E = Int3(X + g + 1, t + 1 + a, Z + 1 + b);
+}
+
+// Each lift may land the cluster in another box, so the walk starts over after every lift.
+void Editor3DWorldGeneration::liftOntoRecordedBoxes(Int3& B, Int3& E) const {
+    size_t k = 0;
+    while (k < cubesPosBeg.size()) {
+        if (E >= cubesPosBeg[k] && B < cubesPosEnd[k]) {
+            int lift = cubesPosEnd[k].y() - B.y();
+            B.y() += lift;
+            E.y() += lift;
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+}
+
+void Editor3DWorldGeneration::addRandomObjects(int objectType) {
+    int count = randomObjectCount == 0 ? 0 : random() % randomObjectCount;
+    for (int n = 0; n < count; ++n) {
+        int x = squareCentre.x() - u + random() % range;
+        int z = squareCentre.z() - u + random() % range;
+        Int3 position(x, objectHeightAt(x, z), z);
+        world->addObject(toFloat3(IndexedWorld::worldPositionOf(position)), objectType);
+    }
+}
+
+// The highest recorded box whose footprint holds (x, z) strictly inside, else the first box.
+int Editor3DWorldGeneration::objectHeightAt(int x, int z) const {
+    ASSERT(cubesPosEnd.size() > 0);
+    int y = cubesPosEnd[0].y();
+    for (size_t k = 1; k < cubesPosEnd.size(); ++k) {
+        const Int3& begin = cubesPosBeg[k];
+        const Int3& end = cubesPosEnd[k];
+        if (end.y() > y && begin.x() < x && x < end.x() && begin.z() < z && z < end.z())
+            y = end.y();
+    }
+    return y;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "BasicVector.h"
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+class IndexedWorld;
+
+// The editor's landscape generator: fills one region-sized square of cube columns around a
+// centre (flat slab, staircase hillside or a grid of heights), scatters random cube clusters
+// and custom objects over it, and builds a whole landscape from "world_heightmap.png".
+// All positions are in cube units.
+class Editor3DWorldGeneration {
+public:
+    // Sides of a grid of heights, in cells.
+    struct GridSize {
+        int columns = 0;
+        int rows = 0;
+        int width() const { return columns; }
+        int height() const { return rows; }
+    };
+
+    // The random source must give non-negative values, like std::rand.
+    explicit Editor3DWorldGeneration(
+        IndexedWorld* world, std::function<int()> random = [] { return std::rand(); });
+
+    // Set by the editor's value menus.
+    static int heightmapAccuracy;     // cubes per heightmap sample along each axis
+    static int heightmapHeightFactor; // multiplies the image value before the division by 10
+    static int additionalRandomCubes; // bound of the number of random cube clusters per square
+    static int randomObjectCount;     // bound of the number of random objects per square
+
+    // kind 0: flat slab (no heights) or terrain from heights (row-major by z then x);
+    // kinds 1..4: hillsides rising towards +x, falling towards +x, rising and falling towards +z.
+    bool generateRegion(const Int3& centre, int kind, const unsigned char* heights,
+                        const GridSize& sizeHeightmap, int rangeGeneration, int bodyType,
+                        int topType, int objectType);
+    void generateOneRegion(const Int3& cursor, int rangeGeneration, int bodyType, int topType,
+                           int objectType, int kind);
+    // False, building nothing, when the heightmap file is missing.
+    bool generateFromHeightmap(const Int3& cursor, int rangeGeneration, int bodyType, int topType,
+                               int tilesPerSide, int objectType);
+
+    // The cellsPerSide x cellsPerSide heights of tile (tx, tz), both in -g/2 .. g/2 - 1, of a
+    // picture cut into g x g tiles; pixels packed top row first.
+    static void tileHeights(const unsigned char* pixels, int width, int height, int bytesPerPixel,
+                            int tilesPerSide, float tx, float tz, int cellsPerSide,
+                            unsigned char* heights);
+
+    // Boxes laid in the last square (begin and end corners); clusters and objects rest on them.
+    std::vector<Int3> cubesPosBeg;
+    std::vector<Int3> cubesPosEnd;
+    // Runs of equal heights of the last square, along z per column and along x per row.
+    std::vector<Int3> posBegCubesVert;
+    std::vector<Int3> posEndCubesVert;
+    std::vector<Int3> posBegCubesHoriz;
+    std::vector<Int3> posEndCubesHoriz;
+
+private:
+    enum ClusterSize { BIG, MEDIUM, SMALL, SINGLE };
+
+    // A run of cells of one height being extended.
+    struct Run {
+        bool isOpen = false;
+        Int3 begin;
+        Int3 end;
+    };
+
+    void startSquare(const Int3& centre, int kind, const unsigned char* heights,
+                     const GridSize& sizeHeightmap, int rangeGeneration, int bodyType, int topType);
+    void record(const Int3& begin, const Int3& end);
+    void placeColumn(const Int3& begin, const Int3& end);
+    void layFlatSlab();
+    void layHillside();
+    void layTerrain();
+    bool isUniform() const;
+    int heightOf(int i, int j) const;
+    Int3 cellBegin(int i, int j) const;
+    Int3 cellEnd(int i, int j) const;
+    void collectRuns(bool isVertical);
+    void extendRun(Run& run, const Int3& begin, const Int3& end, std::vector<Int3>& runBegins,
+                   std::vector<Int3>& runEnds);
+    void addRandomClusters();
+    std::vector<ClusterSize> clusterSizes(int count);
+    void addCluster(ClusterSize size);
+    void clusterBox(ClusterSize size, int X, int t, int Z, Int3& B, Int3& E);
+    void spreadBox(int faces, int reach, int X, int t, int Z, Int3& B, Int3& E);
+    void liftOntoRecordedBoxes(Int3& B, Int3& E) const;
+    void addRandomObjects(int objectType);
+    int objectHeightAt(int x, int z) const;
+
+    IndexedWorld* world;
+    std::function<int()> random;
+
+    // The square being generated.
+    Int3 squareCentre;
+    int squareKind = 0;
+    const unsigned char* squareHeights = nullptr;
+    GridSize squareGrid;
+    int range = 0; // side of the square in cubes
+    int u = 0;     // half of the side, rounded down
+    int bodyCubeType = 0;
+    int topCubeType = 0;
+};
