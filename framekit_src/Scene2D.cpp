@@ -74,6 +74,14 @@ void drawRectangle(const Int2& a, const Int2& b, bool filled) {
     glEnd();
 }
 
+void drawLine(const Int2& a, const Int2& b) {
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_LINES);
+    glVertex2i(a.x(), a.y());
+    glVertex2i(b.x(), b.y());
+    glEnd();
+}
+
 void drawBitmapText(const std::string& text, int x, int y) {
     glDisable(GL_TEXTURE_2D);
     glRasterPos2i(x, y);

@@ -21,4 +21,5 @@ void drawTexturedRect(unsigned int texture, int x, int y, float s0, float t0, fl
                       int width, int height);
 void drawTexturedQuad(const Int2 corners[4], unsigned int texture, bool flipX, bool flipY);
 void drawRectangle(const Int2& a, const Int2& b, bool filled);
+void drawLine(const Int2& a, const Int2& b);
 void drawBitmapText(const std::string& text, int x, int y);

@@ -4,8 +4,11 @@
 
 #include "CubeType.h"
 #include "DeviceManager.h"
+#include "Editor3DWorldGeneration.h"
 #include "EditorMenu.h"
+#include "CubeZoneStaticShadows.h"
 #include "FailureReport.h"
+#include "FileManager.h"
 #include "Font.h"
 #include "IndexedWorld.h"
 #include "KeyboardManager.h"
@@ -15,8 +18,11 @@
 #include "WorldIndexator.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -118,8 +124,9 @@ float Editor3D::wheelDistance(float distance, int button) {
 
 // ---- Edit mode ----
 
-void Editor3D::handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals) {
+void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals) {
     clearGlobals = false;
+    nbCustomObjectTypes = objectTypeCount;
     if (dialogStep >= 1) {
         dialogKey(key);
         return;
@@ -172,10 +179,12 @@ void Editor3D::handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals) {
         saveWorld();
         return;
     case 'v':
-        placeObjectOnGround(cursor.x(), cursor.z(), currentScriptObjectType);
+        if (objectTypeExists())
+            placeObjectOnGround(cursor.x(), cursor.z(), currentScriptObjectType);
         return;
     case 'x':
-        placeObjectAtCursor(currentScriptObjectType);
+        if (objectTypeExists())
+            placeObjectAtCursor(currentScriptObjectType);
         return;
     default:
         break;
@@ -196,7 +205,7 @@ void Editor3D::handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals) {
     }
     int direction = k == KEY_PAGE_UP ? 1 : -1;
     if (isPageKey(k) && (isHeld('t') || isHeld('T'))) {
-        selectScriptObjectType(direction, nbCustomObjectTypes);
+        selectScriptObjectType(direction);
         return;
     }
     if (isPageKey(k) && f3) {
@@ -217,7 +226,7 @@ void Editor3D::handleMouse(const MouseEvent& event) {
                                              GLManager::isMouseButtonDown[0]);
     if (event.state == 0 && event.x > GLManager::windowSize.x() - menuButtonWidth &&
         event.y < menuButtonHeight)
-        menus.push_back(new EditorMenu("Menu", 100, 50));
+        openMenu("Menu", 100, 50);
     dispatchMenus(event);
 }
 
@@ -259,7 +268,8 @@ void Editor3D::drawCursor() {
     drawSelectionBoxes(cursor, isMarkActive ? &mark : nullptr);
 }
 
-void Editor3D::drawOverlay(Font* font, int nbCustomObjectTypes) {
+void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
+    nbCustomObjectTypes = objectTypeCount;
     Color previous = GLManager::getCurrentColor();
     int W = GLManager::windowSize.x();
     int H = GLManager::windowSize.y();
@@ -344,6 +354,39 @@ void Editor3D::clearRegionAtCursor() {
     worldIndexator->clearRegionAt(cursorWorldPosition());
 }
 
+void Editor3D::scatterObjects(int squaresPerSide) {
+    if (squaresPerSide < 2 || !objectTypeExists())
+        return;
+    int R = indexedWorld->getNbCubesPerRegionSide();
+    int start = (squaresPerSide / -2) * R;
+    int m = (squaresPerSide / 2) * 2;
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            int bx = cursor.x() + start + i * R;
+            int bz = cursor.z() + start + j * R;
+            int count = Editor3DWorldGeneration::randomObjectCount == 0
+                            ? 0
+                            : std::rand() % Editor3DWorldGeneration::randomObjectCount;
+            std::cout << "Generate " << count << " random objects on " << bx << " x " << bz
+                      << std::endl;
+            for (int k = 0; k < count; ++k) {
+                int x = R / 2 + bx - std::rand() % R;
+                int z = R / 2 + bz - std::rand() % R;
+                placeObjectOnGround(x, z, currentScriptObjectType);
+            }
+        }
+}
+
+void Editor3D::clearRegionsAround(int halfWidth) {
+    int R = indexedWorld->getNbCubesPerRegionSide();
+    for (int a = -halfWidth; a < halfWidth; ++a)
+        for (int b = -halfWidth; b < halfWidth; ++b)
+            for (int c = -halfWidth; c < halfWidth; ++c)
+                worldIndexator->clearRegionAt(
+                    toFloat3(IndexedWorld::worldPositionOf(cursor + Int3(a, b, c) * R)));
+    worldIndexator->crop();
+}
+
 void Editor3D::clearAllRegions() {
     indexedWorld->resetRegions();
 }
@@ -357,7 +400,7 @@ void Editor3D::loadWorld() {
     currentCubeType = 0;
 }
 
-void Editor3D::selectScriptObjectType(int direction, int nbCustomObjectTypes) {
+void Editor3D::selectScriptObjectType(int direction) {
     if (direction > 0 && currentScriptObjectType < nbCustomObjectTypes - 1)
         ++currentScriptObjectType;
     if (direction < 0 && currentScriptObjectType > 0)
@@ -371,30 +414,449 @@ void Editor3D::selectCubeType(int direction) {
         --currentCubeType;
 }
 
-// ---- Still to come: landscapes, shadows, cube type management, dialog and menus ----
+// ---- Cube types, shadows and landscapes ----
 
-void Editor3D::removeLastCubeTypeCommand() {}
-
-void Editor3D::generateFromHeightmap(int /*regionsPerSide*/) {}
-
-void Editor3D::generateOneRegion(int /*hillside*/) {}
-
-void Editor3D::shadowsOfCursorRegion() {}
-
-void Editor3D::shadowsOfAllRegions() {}
-
-void Editor3D::startDialog(bool /*isModify*/) {}
-
-void Editor3D::dialogKey(int key) {
-    if (key == 27)
-        dialogStep = 0;
+// A type that zones still use cannot go: their ids would point past the list.
+void Editor3D::removeLastCubeTypeCommand() {
+    int count = indexedWorld->getNbCubeType();
+    if (count < 1)
+        return;
+    if (worldIndexator->isCubeTypeUsed(count - 1)) {
+        std::cout << "Cube type " << count << " is still used by cube zones: not removed"
+                  << std::endl;
+        return;
+    }
+    currentCubeType = count >= 2 ? count - 2 : 0;
+    indexedWorld->removeLastCubeType();
+    worldIndexator->discardAllBuffers();
 }
 
-void Editor3D::drawDialog(Font* /*font*/) {}
+void Editor3D::shadowsOfCursorRegion() {
+    worldIndexator->calculateRegionShadows(cursorWorldPosition(),
+                                           CubeZoneStaticShadows::calculateShadows);
+}
 
-void Editor3D::dispatchMenus(const MouseEvent& /*event*/) {}
+void Editor3D::shadowsOfAllRegions() {
+    worldIndexator->calculateAllShadows(CubeZoneStaticShadows::calculateShadows);
+}
 
-void Editor3D::drawMenus(Font* /*font*/) {}
+// The generators lay the ground with the current cube type and its top layer with the next.
+bool Editor3D::landscapeTypesExist() const {
+    if (currentCubeType + 1 < indexedWorld->getNbCubeType())
+        return true;
+    std::cout << "Landscapes need two cube types: the current one for the ground and the next "
+                 "one for its top layer"
+              << std::endl;
+    return false;
+}
+
+// A type the script does not define would end the game at its first frame.
+bool Editor3D::objectTypeExists() const {
+    if (currentScriptObjectType < nbCustomObjectTypes)
+        return true;
+    std::cout << "No object placed: the script defines " << nbCustomObjectTypes
+              << " custom object types" << std::endl;
+    return false;
+}
+
+// Random objects are left out when the script defines no object type to give them.
+int Editor3D::generatedObjectType() const {
+    return currentScriptObjectType < nbCustomObjectTypes ? currentScriptObjectType : -1;
+}
+
+void Editor3D::generateOneRegion(int kind) {
+    if (!landscapeTypesExist())
+        return;
+    Editor3DWorldGeneration generation(indexedWorld);
+    generation.generateOneRegion(cursor, indexedWorld->getNbCubesPerRegionSide(), currentCubeType,
+                                 currentCubeType + 1, generatedObjectType(), kind);
+}
+
+bool Editor3D::generateFromHeightmap(int regionsPerSide) {
+    if (!landscapeTypesExist())
+        return true;
+    Editor3DWorldGeneration generation(indexedWorld);
+    return generation.generateFromHeightmap(cursor, indexedWorld->getNbCubesPerRegionSide(),
+                                            currentCubeType, currentCubeType + 1, regionsPerSide,
+                                            generatedObjectType());
+}
+
+// ---- The cube type dialog ----
+
+namespace {
+const char* const dialogLabels[10] = {"Top texture: ",
+                                      "Bottom texture: ",
+                                      "Front texture: ",
+                                      "Back texture: ",
+                                      "Left texture: ",
+                                      "Right texture: ",
+                                      "Stretch texture to cube aggregate: ",
+                                      "Divide texture coordinates by 8: ",
+                                      "Set random textures coordinates: ",
+                                      "Is collidable: "};
+const char* const namePrompt = "Enter texture filename and then press enter.";
+const char* const flagPrompt = "Do you want texture repeat? Press 'y' for yes or 'n' for no.";
+const char* const collisionPrompt = "Is collidable? Press 'y' for yes or 'n' for no.";
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_ENTER = 13;
+
+bool isYes(int key) {
+    return key == 'y' || key == 'Y';
+}
+
+bool isNo(int key) {
+    return key == 'n' || key == 'N';
+}
+} // namespace
+
+void Editor3D::startDialog(bool modify) {
+    if (dialogStep != 0)
+        return;
+    isModify = modify;
+    textEntry.text.clear();
+    textEntry.cursor = 0;
+    dialogStep = 1;
+}
+
+void Editor3D::dialogKey(int key) {
+    if (key == KEY_ESCAPE) {
+        dialogStep = 0;
+        return;
+    }
+    if (dialogStep <= 6) {
+        if (key == KEY_ENTER) {
+            textureNames[dialogStep - 1] = textEntry.text;
+            ++dialogStep;
+        } else {
+            textEntry.onKey(key);
+        }
+        return;
+    }
+    if (dialogStep <= 9) {
+        if (isYes(key) || isNo(key)) {
+            flags[dialogStep - 7] = isYes(key) ? 0 : 1;
+            ++dialogStep;
+        }
+        return;
+    }
+    if (isYes(key))
+        isCollidable = true;
+    if (isNo(key))
+        isCollidable = false;
+    finishDialog();
+}
+
+// A face texture without its file, or without its shadowed twin, would end the game when the
+// type is first drawn, losing the unsaved world: such a dialog changes nothing.
+bool Editor3D::dialogTexturesExist(const char* failure) const {
+    for (const std::string& name : textureNames) {
+        if (!FileManager::fileExists("cube_textures/" + name)) {
+            std::cout << failure << name << std::endl;
+            return false;
+        }
+        if (!FileManager::fileExists("cube_shadowed_textures/" + name)) {
+            std::cout << failure << "cube_shadowed_textures/" << name << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Editor3D::finishDialog() {
+    dialogStep = 0;
+    bool noStretch = flags[0] != 0;
+    bool noDivideBy8 = flags[1] != 0;
+    bool noRandomTexCoords = flags[2] != 0;
+    if (isModify) {
+        if (!dialogTexturesExist("Could not modify cube aggregate type, missing file : "))
+            return;
+        indexedWorld->getCubeType(currentCubeType)
+            ->redefine(textureNames, noStretch, noDivideBy8, noRandomTexCoords, isCollidable);
+    } else {
+        if (!dialogTexturesExist("Could not create new cube aggregate type, missing file : "))
+            return;
+        currentCubeType = indexedWorld->addCubeType(textureNames, noStretch, noDivideBy8,
+                                                    noRandomTexCoords, isCollidable);
+    }
+    worldIndexator->discardAllBuffers();
+}
+
+std::string Editor3D::dialogAnswer(int step) const {
+    if (step <= 6)
+        return textureNames[step - 1];
+    if (step <= 9)
+        return flags[step - 7] == 0 ? "yes" : "no";
+    return "";
+}
+
+void Editor3D::drawDialog(Font* font) {
+    if (dialogStep > 10)
+        ASSERT(false);
+    Float2 scale(1.f, 1.f);
+    int lineHeight = font->getLineHeight();
+    GLManager::setCurrentColor(textColour);
+    for (int k = 1; k < dialogStep; ++k)
+        font->drawText(scale, dialogLabels[k - 1] + dialogAnswer(k), 10, k * lineHeight);
+    Int2 end = font->drawText(scale, dialogLabels[dialogStep - 1], 10, dialogStep * lineHeight);
+    if (dialogStep <= 6) {
+        textEntry.position = end;
+        textEntry.draw(1.f);
+    }
+    const char* prompt = dialogStep <= 6   ? namePrompt
+                         : dialogStep <= 9 ? flagPrompt
+                                           : collisionPrompt;
+    font->drawText(scale, prompt, 10, GLManager::windowSize.y() - 30);
+}
+
+// ---- Menus ----
+
+namespace {
+struct ValueChoice {
+    const char* text;
+    int value;
+};
+
+struct ValueMenu {
+    const char* title;
+    std::vector<ValueChoice> choices;
+    int* setting;
+};
+
+const std::vector<ValueMenu>& valueMenus() {
+    static const std::vector<ValueMenu> menus = {
+        {"Configure number of additional random cubes",
+         {{"None", 0},
+          {"From 0 to 20", 20},
+          {"From 0 to 50", 50},
+          {"From 0 to 100", 100},
+          {"From 0 to 250", 250},
+          {"From 0 to 600", 600},
+          {"From 0 to 1000", 1000}},
+         &Editor3DWorldGeneration::additionalRandomCubes},
+        {"Configure heightmap accuracy",
+         {{"Subdivision 1 cube: very accurate", 1},
+          {"Subdivision 2 cubes", 2},
+          {"Subdivision 4 cubes", 4},
+          {"Subdivision 8 cubes", 8}},
+         &Editor3DWorldGeneration::heightmapAccuracy},
+        {"Configure heightmap height factor",
+         {{"x1 (small)", 1}, {"x2 (medium)", 2}, {"x4 (big)", 4}},
+         &Editor3DWorldGeneration::heightmapHeightFactor},
+        {"Configure number of custom objects",
+         {{"None", 0}, {"From 0 to 5", 5}, {"From 0 to 20", 20}, {"From 0 to 100", 100}},
+         &Editor3DWorldGeneration::randomObjectCount},
+    };
+    return menus;
+}
+
+const ValueMenu* findValueMenu(const std::string& title) {
+    for (const ValueMenu& menu : valueMenus())
+        if (title == menu.title)
+            return &menu;
+    return nullptr;
+}
+
+std::vector<std::string> valueMenuItems(const ValueMenu& menu) {
+    std::vector<std::string> items;
+    for (const ValueChoice& choice : menu.choices)
+        items.push_back(std::string(choice.text) + (choice.value == *menu.setting ? " <= " : ""));
+    return items;
+}
+
+const std::map<std::string, std::vector<std::string>>& fixedMenus() {
+    static const std::map<std::string, std::vector<std::string>> menus = {
+        {"Menu",
+         {"Help", "Cube aggregate types", "Script object types", "Generate landscapes",
+          "Generate random objects", "Delete cubes and objects", "Shadows calculation",
+          "Save and load"}},
+        {"Help", {}},
+        {"Cube aggregate types",
+         {"Select a cube type", "Previous cube type [F3+PgUp]", "Next cube type [F3+PgDown]",
+          "Remove last cube type [F3+r]", "Modify current cube type [F3+m]",
+          "Add a new cube type [F3+q]"}},
+        {"Script object types",
+         {"Previous script object type [t+PgUp]", "Next script object type [t+PgDown]"}},
+        {"Generate landscapes",
+         {"Configure number of additional random cubes", "Configure heightmap accuracy",
+          "Configure heightmap height factor", "Configure number of custom objects",
+          "Generate one region",
+          "Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]",
+          "Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, almost 2 km)"}},
+        {"Generate one region",
+         {"One region (32x32 cubes) [g]", "One region hillside 1 [Shift+1+g]",
+          "One region hillside 2 [Shift+2+g]", "One region hillside 3 [Shift+3+g]",
+          "One region hillside 4 [Shift+4+g]"}},
+        {"Missing heightmap file!", {"Ok"}},
+        {"Generate random objects",
+         {"Configure number of custom objects", "Add random objects on 2x2 regions",
+          "Add random objects on 8x8 regions", "Add random objects on 32x32 regions"}},
+        {"Delete cubes and objects",
+         {"Delete cube or object below cursor [del]",
+          "Delete the nearest cube or object in region [d]",
+          "Clear all cubes and objects in current region [F2+d]",
+          "Clear all cubes and objects in 8x8x8 regions around cursor",
+          "Clear all cubes and objects in 32x32x32 regions around cursor",
+          "Clear all cubes and objects in all regions [F2+del]"}},
+        {"Shadows calculation",
+         {"calculate shadows current region [h]", "calculate shadows all regions [F2+h]"}},
+        {"Save and load", {"Save world into world.dat [s]", "Load world from world.dat [l]"}},
+    };
+    return menus;
+}
+
+constexpr int childOffset = 50;
+} // namespace
+
+EditorMenu* Editor3D::openMenu(const std::string& title, int x, int y) {
+    EditorMenu* menu;
+    if (const ValueMenu* values = findValueMenu(title)) {
+        menu = new EditorMenu(title, 100, 50, valueMenuItems(*values));
+    } else if (title == "Select a cube type") {
+        menu = new EditorMenu(title, x, y);
+        for (int i = 0; i < indexedWorld->getNbCubeType(); ++i) {
+            menu->items.push_back(std::to_string(i + 1));
+            menu->setIcon(i, "cube_textures/" + indexedWorld->getCubeType(i)->textureName[0]);
+        }
+    } else {
+        auto fixed = fixedMenus().find(title);
+        ASSERT_MSG(fixed != fixedMenus().end(), "no editor menu is called " + title);
+        menu = new EditorMenu(title, x, y, fixed->second);
+        if (title == "Help")
+            menu->setPicture("menus/editor_box.png");
+    }
+    menus.push_back(menu);
+    return menu;
+}
+
+void Editor3D::closeMenu(EditorMenu* menu) {
+    menus.remove(menu);
+    delete menu;
+}
+
+void Editor3D::replaceMenu(EditorMenu* menu, const std::string& title, bool atChildPosition) {
+    if (atChildPosition)
+        openMenu(title, menu->x + childOffset, menu->y + childOffset);
+    else
+        openMenu(title, 100, 50);
+    closeMenu(menu);
+}
+
+void Editor3D::dispatchMenus(const MouseEvent& event) {
+    for (EditorMenu* menu : menus) {
+        int hit = menu->hitTest(event);
+        if (hit == EditorMenu::notHit)
+            continue;
+        if (hit == EditorMenu::closed)
+            closeMenu(menu);
+        else if (hit >= 0)
+            actOnMenuItem(menu, hit);
+        return;
+    }
+}
+
+void Editor3D::actOnMenuItem(EditorMenu* menu, int item) {
+    const std::string& title = menu->title;
+    if (const ValueMenu* values = findValueMenu(title)) {
+        *values->setting = values->choices[static_cast<size_t>(item)].value;
+        closeMenu(menu);
+    } else if (title == "Menu") {
+        replaceMenu(menu, fixedMenus().at("Menu")[static_cast<size_t>(item)], true);
+    } else if (title == "Cube aggregate types") {
+        actOnCubeTypeItem(menu, item);
+    } else if (title == "Select a cube type") {
+        if (item < indexedWorld->getNbCubeType())
+            currentCubeType = item;
+    } else if (title == "Script object types") {
+        selectScriptObjectType(item == 0 ? -1 : 1);
+    } else if (title == "Generate landscapes") {
+        actOnLandscapeItem(menu, item);
+    } else if (title == "Generate one region") {
+        generateOneRegion(item);
+    } else if (title == "Missing heightmap file!") {
+        closeMenu(menu);
+    } else if (title == "Generate random objects") {
+        if (item == 0)
+            openMenu(menu->items[0], 100, 50);
+        else
+            scatterObjects(item == 1 ? 2 : item == 2 ? 8 : 32);
+    } else if (title == "Delete cubes and objects") {
+        actOnDeleteItem(item);
+    } else if (title == "Shadows calculation") {
+        if (item == 0)
+            shadowsOfCursorRegion();
+        else
+            shadowsOfAllRegions();
+    } else if (title == "Save and load") {
+        if (item == 0)
+            saveWorld();
+        else
+            loadWorld();
+    }
+}
+
+void Editor3D::actOnCubeTypeItem(EditorMenu* menu, int item) {
+    switch (item) {
+    case 0:
+        replaceMenu(menu, "Select a cube type", true);
+        return;
+    case 1:
+        selectCubeType(-1);
+        return;
+    case 2:
+        selectCubeType(1);
+        return;
+    case 3:
+        removeLastCubeTypeCommand();
+        return;
+    case 4:
+        if (dialogStep == 0 && indexedWorld->getNbCubeType() >= 1)
+            startDialog(true);
+        closeMenu(menu);
+        return;
+    default:
+        startDialog(false);
+        closeMenu(menu);
+    }
+}
+
+void Editor3D::actOnLandscapeItem(EditorMenu* menu, int item) {
+    if (item <= 3) {
+        openMenu(menu->items[static_cast<size_t>(item)], 100, 50);
+    } else if (item == 4) {
+        replaceMenu(menu, "Generate one region", false);
+    } else if (!generateFromHeightmap(item == 5 ? 8 : 32)) {
+        replaceMenu(menu, "Missing heightmap file!", true);
+    }
+}
+
+void Editor3D::actOnDeleteItem(int item) {
+    switch (item) {
+    case 0:
+        deleteAtCursor(false);
+        break;
+    case 1:
+        deleteAtCursor(true);
+        break;
+    case 2:
+        clearRegionAtCursor();
+        break;
+    case 3:
+        clearRegionsAround(4);
+        break;
+    case 4:
+        clearRegionsAround(16);
+        break;
+    default:
+        clearAllRegions();
+        break;
+    }
+    worldIndexator->crop();
+}
+
+void Editor3D::drawMenus(Font* font) {
+    for (EditorMenu* menu : menus)
+        menu->draw(font, textColour);
+}
 
 // ---- Play mode: the box selection ----
 

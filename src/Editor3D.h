@@ -49,16 +49,18 @@ public:
     bool placeObjectOnGround(int x, int z, int objectType);
     void deleteAtCursor(bool nearest);
     void clearRegionAtCursor();
+    void clearRegionsAround(int halfWidth); // in regions, then crops the table
     void clearAllRegions();
+    void scatterObjects(int squaresPerSide); // squares of one region around the cursor
     void saveWorld();
     void loadWorld();
     void removeLastCubeTypeCommand();
-    void selectScriptObjectType(int direction, int nbCustomObjectTypes);
+    void selectScriptObjectType(int direction);
     void selectCubeType(int direction);
 
-    // Landscape generation, shadows and the cube type dialog; their keys already arrive here.
-    void generateFromHeightmap(int regionsPerSide);
-    void generateOneRegion(int hillside); // 0: flat
+    // Landscapes around the cursor; false when the heightmap file is missing.
+    bool generateFromHeightmap(int regionsPerSide);
+    void generateOneRegion(int kind); // 0 flat, 1..4 hillsides
     void shadowsOfCursorRegion();
     void shadowsOfAllRegions();
     void startDialog(bool isModify);
@@ -66,6 +68,7 @@ public:
     void drawDialog(Font* font);
 
     // The draggable menus: mouse dispatch and drawing.
+    EditorMenu* openMenu(const std::string& title, int x, int y);
     void dispatchMenus(const MouseEvent& event);
     void drawMenus(Font* font);
 
@@ -77,6 +80,7 @@ public:
     float roll = 0.f;
     int quadrant = 0;
     int currentScriptObjectType = 0;
+    int nbCustomObjectTypes = 0; // as the script last told
     int currentCubeType = 0;
     int dialogStep = 0;
     // The cube type dialog's answers; they persist from one dialog to the next.
@@ -101,4 +105,16 @@ private:
     Float3 cursorWorldPosition() const;
     void drawSelectionBoxes(const Int3& at, const Int3* other);
     void drawCubeTypePreview();
+    void finishDialog();
+    bool landscapeTypesExist() const;
+    bool objectTypeExists() const;
+    int generatedObjectType() const;
+    void closeMenu(EditorMenu* menu);
+    void replaceMenu(EditorMenu* menu, const std::string& title, bool atChildPosition);
+    void actOnMenuItem(EditorMenu* menu, int item);
+    void actOnCubeTypeItem(EditorMenu* menu, int item);
+    void actOnLandscapeItem(EditorMenu* menu, int item);
+    void actOnDeleteItem(int item);
+    bool dialogTexturesExist(const char* failure) const;
+    std::string dialogAnswer(int step) const;
 };

@@ -58,7 +58,8 @@ bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rang
     std::cout << "Generate random full world ..." << std::endl;
     if (!FileManager::fileExists(heightmapPath))
         return false;
-    int m = rangeGeneration / heightmapAccuracy;
+    // Regions smaller than one sample still get one cell.
+    int m = std::max(1, rangeGeneration / heightmapAccuracy);
     std::vector<unsigned char> grid(static_cast<size_t>(m) * m);
     std::unique_ptr<Image> image(new Image(heightmapPath, deviceManager, true));
     int bytesPerPixel = image->getIsAlpha() ? 4 : 3;
@@ -380,7 +381,10 @@ void Editor3DWorldGeneration::liftOntoRecordedBoxes(Int3& B, Int3& E) const {
     }
 }
 
+// A negative type stands for none: the script defines no type to give the objects.
 void Editor3DWorldGeneration::addRandomObjects(int objectType) {
+    if (objectType < 0)
+        return;
     int count = randomObjectCount == 0 ? 0 : random() % randomObjectCount;
     for (int n = 0; n < count; ++n) {
         int x = squareCentre.x() - u + random() % range;

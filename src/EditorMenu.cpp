@@ -1,7 +1,24 @@
 #include "EditorMenu.h"
 
+#include <GL/glew.h>
+
+#include "Font.h"
 #include "GLManager.h"
+#include "Scene2D.h"
+#include "Sprite.h"
 #include "SpriteManager.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int closeBoxSize = 20;
+constexpr int iconSize = 30;
+const Color panelColour(0, 0, 0, 128);
+
+bool isInside(int value, int low, int high) {
+    return low < value && value < high;
+}
+} // namespace
 
 EditorMenu::EditorMenu(const std::string& title, int x, int y,
                        const std::vector<std::string>& items)
@@ -12,4 +29,87 @@ EditorMenu::~EditorMenu() {
         GLManager::spriteManager->removeSprite(picture);
     for (auto& icon : icons)
         GLManager::spriteManager->removeSprite(icon.second);
+}
+
+int EditorMenu::hitTest(const MouseEvent& event) {
+    if (event.state == 1) {
+        highlighted = -1;
+        isDragged = false;
+        return notHit;
+    }
+    if (event.state == 2 && isDragged) {
+        x = event.x - dragOffset.x();
+        y = event.y - dragOffset.y();
+        return dragged;
+    }
+    if (event.state != 0 || (event.button != 0 && event.button != 2))
+        return notHit;
+    int mx = event.x;
+    int my = event.y;
+    if (isInside(mx, x, x + width) && isInside(my, y, y + titleBarHeight)) {
+        isDragged = true;
+        dragOffset = Int2(mx - x, my - y);
+    }
+    if (isInside(mx, x + width - closeBoxSize, x + width) && isInside(my, y, y + closeBoxSize))
+        return closed;
+    int itemCount = static_cast<int>(items.size());
+    if (isInside(mx, x, x + width) &&
+        isInside(my, y + titleBarHeight, y + titleBarHeight + itemHeight * itemCount)) {
+        highlighted = (my - y - titleBarHeight) / itemHeight;
+        return highlighted;
+    }
+    return notHit;
+}
+
+void EditorMenu::setPicture(const std::string& path) {
+    picture = GLManager::spriteManager->getSprite(path, 1);
+}
+
+void EditorMenu::setIcon(int item, const std::string& path) {
+    Sprite* icon = GLManager::spriteManager->getSprite(path, 1);
+    icon->setSize(Int2(iconSize, iconSize));
+    icons[item] = icon;
+}
+
+int EditorMenu::textWidth(Font* font, const std::string& text) const {
+    return font->getTextWidth(-1, text, 1.f);
+}
+
+void EditorMenu::draw(Font* font, const Color& textColour) {
+    int widest = textWidth(font, title) + 20;
+    for (const std::string& item : items)
+        widest = std::max(widest, textWidth(font, item));
+    width = widest + 20;
+    int itemCount = static_cast<int>(items.size());
+    int height = titleBarHeight + itemHeight * itemCount;
+
+    Color previous = GLManager::getCurrentColor();
+    GLManager::setCurrentColor(panelColour);
+    drawRectangle(Int2(x, y), Int2(x + width, y + height), true);
+    for (int i = 0; i < itemCount; ++i) {
+        int shift = i == highlighted ? 5 : 0;
+        drawRectangle(Int2(x + 10 + shift, y + 30 + itemHeight * i),
+                      Int2(x + width - 10 + shift, y + 70 + itemHeight * i), true);
+    }
+    GLManager::setCurrentColor(textColour);
+    drawLine(Int2(x + width - closeBoxSize, y), Int2(x + width, y + closeBoxSize));
+    drawLine(Int2(x + width, y), Int2(x + width - closeBoxSize, y + closeBoxSize));
+    glEnable(GL_TEXTURE_2D);
+    Float2 scale(1.f, 1.f);
+    font->drawText(scale, title, x + 5, y + 5);
+    for (int i = 0; i < itemCount; ++i) {
+        int itemY = y + 35 + itemHeight * i;
+        const std::string& text = items[static_cast<size_t>(i)];
+        font->drawText(scale, text, x + 15, itemY);
+        auto icon = icons.find(i);
+        if (icon != icons.end()) {
+            icon->second->position = Int2(x + 15 + textWidth(font, text), itemY);
+            icon->second->draw();
+        }
+    }
+    if (picture != nullptr) {
+        picture->position = Int2(x, y + height);
+        picture->draw();
+    }
+    GLManager::setCurrentColor(previous);
 }

@@ -1,21 +1,38 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "Color.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
+class Font;
 class Sprite;
+struct MouseEvent;
 
-// One open draggable menu of the editor. The editor keeps them in a list, oldest first.
+// One open draggable menu of the editor. The editor keeps them in a list, oldest first, and
+// recognises a menu by its title.
 class EditorMenu {
 public:
+    // What a mouse event did to a menu, when it did not hit an item.
+    static constexpr int notHit = -1;
+    static constexpr int dragged = -2;
+    static constexpr int closed = -100;
+    static constexpr int titleBarHeight = 30;
+    static constexpr int itemHeight = 50;
+
     EditorMenu(const std::string& title, int x, int y,
                const std::vector<std::string>& items = std::vector<std::string>());
     ~EditorMenu(); // releases the picture and the icons
     EditorMenu(const EditorMenu&) = delete;
     EditorMenu& operator=(const EditorMenu&) = delete;
+
+    // The item index hit by a press, or notHit, dragged or closed.
+    int hitTest(const MouseEvent& event);
+    void setPicture(const std::string& path);
+    void setIcon(int item, const std::string& path);
+    void draw(Font* font, const Color& textColour);
 
     int x;
     int y;
@@ -27,4 +44,7 @@ public:
     Int2 dragOffset;
     Sprite* picture = nullptr;
     std::map<int, Sprite*> icons;
+
+private:
+    int textWidth(Font* font, const std::string& text) const;
 };

@@ -236,6 +236,14 @@ void WorldIndexator::discardAllBuffers() {
         tableRegions[i]->discardBuffers();
 }
 
+bool WorldIndexator::isCubeTypeUsed(int cubeTypeId) const {
+    for (int i = 0; i < cellCount(); ++i)
+        for (const CubeZone& zone : tableRegions[i]->cubeZones)
+            if (zone.cubeTypeId == cubeTypeId)
+                return true;
+    return false;
+}
+
 void WorldIndexator::setLoadProgressive(bool flag) {
     std::cout << "Set optimizsation world load progressive: " << (flag ? 1 : 0) << std::endl;
     loadProgressive = flag;

@@ -34,6 +34,7 @@ public:
     Int3 growToInclude(const Int3& absoluteIndex);
     void crop();
     void discardAllBuffers();
+    bool isCubeTypeUsed(int cubeTypeId) const;
     void setLoadProgressive(bool flag);
 
     void manage(const Float3& cameraPosition,

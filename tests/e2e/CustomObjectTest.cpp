@@ -68,13 +68,6 @@ for t = 0, 7 do
 end
 )";
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 TEST(CustomObjects, LoadManageMoveDestroyAndUnload) {
@@ -85,16 +78,16 @@ TEST(CustomObjects, LoadManageMoveDestroyAndUnload) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string& out = r.out;
     // Loaded once, before the first manage call.
-    EXPECT_EQ(count(out, "lua print: load 2\n"), 1u) << out;
+    EXPECT_EQ(countOccurrences(out, "lua print: load 2\n"), 1u) << out;
     EXPECT_LT(out.find("lua print: load 2\n"), out.find("lua print: manage 2\n"));
     // Type 7 extends the type table to 8 entries, all unloaded until used.
-    EXPECT_EQ(count(out, "lua print: load 7\n"), 1u);
+    EXPECT_EQ(countOccurrences(out, "lua print: load 7\n"), 1u);
     // Moving and destroying in one call: destroyed, so managed exactly three times, and the
     // type is unloaded at the end of the next world update.
-    EXPECT_EQ(count(out, "lua print: manage 2\n"), 3u);
-    EXPECT_EQ(count(out, "lua print: unload 2\n"), 1u);
+    EXPECT_EQ(countOccurrences(out, "lua print: manage 2\n"), 3u);
+    EXPECT_EQ(countOccurrences(out, "lua print: unload 2\n"), 1u);
     // Type 7 moved 400 units into the next region and is still managed there.
-    EXPECT_EQ(count(out, "lua print: manage 7\n"), 4u);
+    EXPECT_EQ(countOccurrences(out, "lua print: manage 7\n"), 4u);
     EXPECT_NE(out.find("lua print: 420\n"), std::string::npos) << out;
     EXPECT_NE(out.find("lua print: five\n"), std::string::npos);
     // The types still loaded are unloaded with the script.

@@ -43,15 +43,6 @@ std::string linkGameDirectory() {
     return directory;
 }
 
-bool waitForFile(const std::string& path) {
-    for (int i = 0; i < 600; ++i) {
-        if (fs::exists(path))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 // The script reads held keys once a frame, so each key stays down for several frames.
 void hold(const std::string& key, double seconds) {
     std::ostringstream command;

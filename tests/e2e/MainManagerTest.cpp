@@ -33,10 +33,7 @@ struct FollowedWorld : FixtureWorld {
         script.replace(script.find("READY_FILE"), 10, directory + "/ready");
         writeFile(this->script, script);
     }
-    void waitUntilRunning() const {
-        for (int i = 0; i < 300 && !FileManager::fileExists(directory + "/ready"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    void waitUntilRunning() const { waitForFile(directory + "/ready"); }
 };
 
 std::vector<std::string> worldArguments(const FixtureWorld& w) {

@@ -34,11 +34,6 @@ std::string cameraScript(const std::string& directory) {
            "end\n";
 }
 
-void waitForFile(const std::string& path, bool present) {
-    for (int i = 0; i < 300 && FileManager::fileExists(path) != present; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
 } // namespace
 
 TEST(PlayerInput, MouseTurnsTheCameraAndTheWheelStaysWithinItsRange) {

@@ -25,3 +25,7 @@ std::string sourcePath(const std::string& relative);
 std::string makeTempDirectory(const std::string& prefix);
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
+
+// Waits up to timeoutSeconds until the file exists (present) or is gone; true when it happened.
+bool waitForFile(const std::string& path, bool present = true, int timeoutSeconds = 60);
+size_t countOccurrences(const std::string& text, const std::string& what);
