@@ -257,12 +257,17 @@ void WorldIndexator::manage(const Float3& cameraPosition,
                             const std::function<bool(CustomObject&)>& manageObject) {
     Int3 c = regionIndexOf(cameraPosition);
     int d = viewRadius();
-    std::vector<CustomObject> moved;
+    // Scripts may add content while their objects are managed, growing the table and shifting
+    // every index: the regions in view are taken before any of them is managed.
+    std::vector<WorldRegion*> inView;
     for (int x = c.x() - d; x <= c.x() + d; ++x)
         for (int y = c.y() - d; y <= c.y() + d; ++y)
             for (int z = c.z() - d; z <= c.z() + d; ++z)
                 if (isInsideTable(Int3(x, y, z)))
-                    getRegion(Int3(x, y, z))->manageContents(moved, manageObject);
+                    inView.push_back(getRegion(Int3(x, y, z)));
+    std::vector<CustomObject> moved;
+    for (WorldRegion* region : inView)
+        region->manageContents(moved, manageObject);
     for (const CustomObject& object : moved) {
         Int3 posIndex;
         bool isOk = place(object.position, Float3(0.f, 0.f, 0.f), posIndex);

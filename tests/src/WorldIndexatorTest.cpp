@@ -4,6 +4,7 @@
 #include "WorldRegion.h"
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -149,6 +150,20 @@ TEST_F(RegionTable, ObjectsAskingForRemovalGoAndMovedOnesChangeRegion) {
     WorldRegion* far = regionAt(Float3(700.f, 5.f, 5.f));
     ASSERT_EQ(far->objects.size(), 1u);
     EXPECT_EQ(far->objects.front().id, 3);
+}
+
+TEST_F(RegionTable, ContentAddedWhileManagingManagesEveryObjectOnce) {
+    ASSERT_TRUE(world->addObject(Float3(-50.f, 5.f, 5.f), 1));
+    ASSERT_TRUE(world->addObject(Float3(50.f, 5.f, 5.f), 2));
+    std::map<int, int> calls;
+    worldIndexator->manage(Float3(0.f, 0.f, 0.f), [&](CustomObject& o) {
+        // Grows the table towards -x, which shifts its indices.
+        if (++calls[o.id] == 1 && o.id == 1) {
+            EXPECT_TRUE(world->addZone(Float3(-700.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f), solid));
+        }
+        return false;
+    });
+    EXPECT_EQ(calls, (std::map<int, int>{{1, 1}, {2, 1}}));
 }
 
 TEST_F(RegionTable, FillBoxCutsAtRegionBorders) {
