@@ -19,6 +19,9 @@ echo "==== Tests (normal build)"
 ctest --test-dir build --output-on-failure -j2
 
 echo "==== Tests (AddressSanitizer + UndefinedBehaviorSanitizer build)"
+# llvmpipe without rasteriser threads: LeakSanitizer's exit-time scan stops every thread, and
+# it crashed now and then on driver threads that were exiting at that moment.
+LP_NUM_THREADS=0 \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
