@@ -57,15 +57,22 @@ std::vector<CubeZone> tiledRegion(int zoneCount) {
 
 void buildWith(benchmark::State& state, const std::vector<CubeZone>& zones, int maxCellsPerAxis) {
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
+    size_t vertices = 0;
     for (auto _ : state) {
         VBO vbo;
         ZoneOccluderGrid occluders(zones, maxCellsPerAxis);
         for (const CubeZone& zone : zones)
             buildZoneGeometry(zone, vbo, occluders);
-        benchmark::DoNotOptimize(vbo.buckets.size());
+        vertices = 0;
+        for (const auto& bucket : vbo.buckets)
+            vertices +=
+                bucket.second.verticesQuadVect.size() + bucket.second.verticesTriVect.size();
+        benchmark::DoNotOptimize(vertices);
     }
     std::cout.rdbuf(quiet);
     state.counters["zones"] = static_cast<double>(zones.size());
+    state.counters["vertices_per_second"] = benchmark::Counter(
+        static_cast<double>(vertices * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_TiledRegionIndexed(benchmark::State& state) {
