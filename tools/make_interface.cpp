@@ -237,20 +237,25 @@ Canvas makeEditorBox() {
         {"Drag / wheel", "Turn and zoom camera"},
         {"Menu button", "Open the editor menus"},
     };
+    // The panel leaves the bottom of the picture clear: hung below the Help menu at its usual
+    // place, the whole panel stays inside an 800 x 600 window.
+    const int lineStep = 16;
+    const int firstLine = 42;
+    const int panelBottom = firstLine + lineStep * static_cast<int>(keys.size()) + 8;
     Canvas c(512, 512);
-    drawPanel(c, 0, 0, 511, 511, {10, 18, 36, 215}, panelBorder);
-    drawLabel(c, 14, 10, "Editor keys", 2);
+    drawPanel(c, 0, 0, 511, panelBottom, {10, 18, 36, 215}, panelBorder);
+    drawLabel(c, 14, 8, "Editor keys", 2);
     TextStyle style;
     style.spacing = 1;
     int meaningX = 0;
     for (const auto& entry : keys) {
         meaningX = std::max(meaningX, 14 + textWidth(entry.first, style) + 14);
     }
-    int y = 50;
+    int y = firstLine;
     for (const auto& [key, meaning] : keys) {
         drawLabel(c, 14, y, key, 1, {255, 225, 120, 255});
         drawLabel(c, meaningX, y, meaning, 1, {235, 240, 250, 255});
-        y += 18;
+        y += lineStep;
     }
     return c;
 }
