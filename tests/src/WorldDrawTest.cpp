@@ -69,4 +69,30 @@ TEST_F(WorldDraw, RegionsAheadAreDrawnFromTheirVertexBuffers) {
     EXPECT_EQ(corner.r + corner.g + corner.b, 0);
 }
 
+// The lines say what each frame built and what the manage pass released.
+TEST_F(WorldDraw, LoadedAndRemovedLinesCountBuiltAndReleasedRegions) {
+    createWorld();
+    int rock = addType("rock.png");
+    ASSERT_TRUE(world->addZone(Float3(60.f, 40.f, 60.f), Float3(20.f, 20.f, 20.f), rock));
+    Float3 camera(60.f, 40.f, 20.f);
+    worldIndexator->viewDistance = 300.f;
+    auto drawAt = [](const Float3& at) {
+        testing::internal::CaptureStdout();
+        worldIndexator->draw(at, false, [](CustomObject&) {});
+        return testing::internal::GetCapturedStdout();
+    };
+    auto manageAt = [](const Float3& at) {
+        testing::internal::CaptureStdout();
+        worldIndexator->manage(at, [](CustomObject&) { return false; });
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(manageAt(camera), "");
+    world->getCubeType(rock)->loadTextures(); // keeps the texture lines out of the way
+    EXPECT_EQ(drawAt(camera), "Loaded 1 regions (1 VBO, 24 vertices)\n");
+    EXPECT_EQ(drawAt(camera), "") << "built once";
+    EXPECT_EQ(manageAt(camera), "");
+    EXPECT_EQ(manageAt(Float3(5000.f, 40.f, 20.f)), "Removed 1 regions\n");
+    EXPECT_EQ(manageAt(Float3(5000.f, 40.f, 20.f)), "") << "nothing left to release";
+}
+
 } // namespace
