@@ -11,7 +11,9 @@
 #include "WorldIndexator.h"
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -65,7 +67,7 @@ int IndexedWorld::getNbCubesPerRegionSide() const {
     return static_cast<int>(worldIndexator->sizeOneRegion / getSizeOneCube());
 }
 
-void IndexedWorld::save(const std::string& path) {
+bool IndexedWorld::save(const std::string& path) {
     std::cout << "==== Saving world to file '" << path << "'" << std::endl;
     WorldFileWriter out;
     out.writeBytes("WORLD", 5);
@@ -77,16 +79,27 @@ void IndexedWorld::save(const std::string& path) {
 
     std::string temporaryPath = path + ".saving";
     FILE* fd = fopen(temporaryPath.c_str(), "wb");
-    ASSERT(fd != NULL);
+    if (fd == NULL)
+        return reportSaveFailure(path, "cannot write " + temporaryPath);
     bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size();
     bool closed = fclose(fd) == 0;
-    if (!written || !closed)
+    if (!written || !closed) {
         std::remove(temporaryPath.c_str());
-    ASSERT_MSG(written && closed,
-               "World not saved (disk full?), the previous file is kept: " + path);
-    bool renamed = std::rename(temporaryPath.c_str(), path.c_str()) == 0;
-    ASSERT_MSG(renamed, "World written to " + temporaryPath + " but could not replace " + path);
+        return reportSaveFailure(path, "writing " + temporaryPath + " failed (disk full?)");
+    }
+    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        std::remove(temporaryPath.c_str());
+        return reportSaveFailure(path, "cannot replace it");
+    }
     std::cout << "==== World saved to file" << std::endl;
+    return true;
+}
+
+// The world stays in memory, so the user can make room or fix the path and save again.
+bool IndexedWorld::reportSaveFailure(const std::string& path, const std::string& reason) {
+    std::cout << "==== World not saved to '" << path << "': " << reason << " ("
+              << std::strerror(errno) << "); the previous file is kept" << std::endl;
+    return false;
 }
 
 void IndexedWorld::load(const std::string& path) {

@@ -21,8 +21,9 @@ public:
     // Grid corners (cube units) to world positions: times the cube edge, truncated per component.
     static Int3 worldPositionOf(const Int3& corner);
 
-    // Replaces the file only once the whole world is written beside it.
-    void save(const std::string& path);
+    // Replaces the file only once the whole world is written beside it. A world that cannot be
+    // written is reported and kept in memory; the previous file stays as it was.
+    bool save(const std::string& path);
     void load(const std::string& path);
 
     int getNbCubeType() const;
@@ -47,5 +48,7 @@ public:
     Water* water = nullptr;
 
 private:
+    static bool reportSaveFailure(const std::string& path, const std::string& reason);
+
     static float sizeOneCube;
 };

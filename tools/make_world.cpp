@@ -499,14 +499,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", scratch.c_str());
         return 1;
     }
+    bool saved;
     {
         IndexedWorld world(scratch);
         std::remove(scratch.c_str());
         addCubeTypes(world);
         IslandBuilder(world).build(heightmap);
         reportRegions();
-        world.save(output);
+        saved = world.save(output);
     }
     DeviceManager::destroy();
-    return 0;
+    return saved ? 0 : 1;
 }

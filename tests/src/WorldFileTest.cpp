@@ -127,4 +127,29 @@ TEST_F(WorldFile, SavingReplacesTheFileAndLeavesNothingBeside) {
     EXPECT_EQ(listing.out, "start.dat\nworld.dat\n");
 }
 
+TEST_F(WorldFile, AWorldThatCannotBeWrittenIsReportedAndKept) {
+    createWorld();
+    addType("rock.png");
+    std::string blocked = directory + "/blocked.dat"; // a directory: the rename fails
+    ASSERT_EQ(system(("mkdir -p " + blocked + "/inside").c_str()), 0);
+    struct Case {
+        std::string path, reason;
+    };
+    for (const Case& c :
+         {Case{directory + "/missing/world.dat",
+               "cannot write " + directory + "/missing/world.dat.saving (No such file"},
+          Case{blocked, "cannot replace it ("}}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(world->save(c.path));
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("==== World not saved to '" + c.path + "': " + c.reason),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("; the previous file is kept\n"), std::string::npos) << out;
+    }
+    EXPECT_EQ(world->getNbCubeType(), 1) << "the world stays in memory";
+    EXPECT_EQ(runProcess({"/bin/ls", directory}).out, "blocked.dat\nstart.dat\n");
+    EXPECT_TRUE(world->save(directory + "/world.dat"));
+}
+
 } // namespace
