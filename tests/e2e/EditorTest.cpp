@@ -68,7 +68,10 @@ TEST(Editor, MakesCubeTypesGeneratesALandscapeAndSavesIt) {
                     "sleep 1");
             xdotool("mousemove --window " + window + " 750 15 click 1 sleep 0.4");
             xdotool("mousemove --window " + window + " 120 90 click 1 sleep 0.4"); // Help
-            xdotool("sleep 1");
+            // Help opens at (150, 100): its title bar drags it, and its picture, to (450, 30).
+            xdotool("mousemove --window " + window + " 170 110 sleep 0.2 mousedown 1 sleep 0.3");
+            xdotool("mousemove --window " + window + " 320 80 sleep 0.3");
+            xdotool("mousemove --window " + window + " 470 40 sleep 0.3 mouseup 1 sleep 1");
             writeFile(w.directory + "/done", "");
         });
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -82,8 +85,13 @@ TEST(Editor, MakesCubeTypesGeneratesALandscapeAndSavesIt) {
     EXPECT_GT(saved.size(), emptySize);
     EXPECT_NE(saved.find("grass_top.png"), std::string::npos) << "the new types are saved";
 
-    // The help picture hangs below the "Help" menu.
-    ProcessResult pixels = runProcess({"convert", shot, "-crop", "300x200+150+150", "-format",
-                                       "%[fx:standard_deviation]", "info:"});
-    EXPECT_GT(std::stod(pixels.out.empty() ? "0" : pixels.out), 0.05) << pixels.err;
+    // The help picture's dark panel hangs below the dragged "Help" menu, no longer where the
+    // menu opened.
+    auto brightness = [&](const std::string& crop) {
+        ProcessResult mean = runProcess({"convert", shot, "-crop", crop, "-colorspace", "Gray",
+                                         "-format", "%[fx:mean]", "info:"});
+        return std::stod(mean.out.empty() ? "1" : mean.out);
+    };
+    EXPECT_LT(brightness("300x150+470+150"), 0.3);
+    EXPECT_GT(brightness("250x150+160+200"), 0.3);
 }
