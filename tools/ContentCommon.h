@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -296,6 +297,17 @@ inline double fbm3(double x, double y, double z, int octaves, uint32_t seed) {
         f *= 2.0;
     }
     return sum / norm;
+}
+
+// The command line shared by the generators: one argument, the game directory to write into.
+// Exit codes: 0 when every file was written, 1 when one was not, 2 for a wrong command line.
+inline int runGenerator(int argc, char** argv,
+                        const std::function<bool(const std::string&)>& writeAll) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <game directory>\n", argv[0]);
+        return 2;
+    }
+    return writeAll(argv[1]) ? 0 : 1;
 }
 
 } // namespace content

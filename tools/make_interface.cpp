@@ -274,9 +274,5 @@ bool writeAll(const std::string& game) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <game directory>\n", argv[0]);
-        return 2;
-    }
-    return writeAll(argv[1]) ? 0 : 1;
+    return content::runGenerator(argc, argv, writeAll);
 }

@@ -194,14 +194,8 @@ const char* materialLibrary = "newmtl gold\n"
                               "Ns 200\n"
                               "map_Kd orb.png\n";
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <game directory>\n", argv[0]);
-        return 2;
-    }
-    std::string directory = std::string(argv[1]) + "/models";
+bool writeAll(const std::string& game) {
+    std::string directory = game + "/models";
     makeDirectories(directory);
     bool ok = makeCoin().write(directory + "/coin.obj", "coin", "gold");
     ok = makeOrb().write(directory + "/orb.obj", "orb", "orb") && ok;
@@ -211,5 +205,11 @@ int main(int argc, char** argv) {
     FILE* file = std::fopen((directory + "/models.mtl").c_str(), "w");
     ok = file != nullptr && std::fputs(materialLibrary, file) >= 0 && ok;
     ok = file != nullptr && std::fclose(file) == 0 && ok;
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return content::runGenerator(argc, argv, writeAll);
 }

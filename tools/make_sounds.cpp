@@ -131,17 +131,17 @@ bool writeWav(const std::string& path, const std::vector<double>& samples) {
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <game directory>\n", argv[0]);
-        return 2;
-    }
-    std::string directory = std::string(argv[1]) + "/sounds";
+bool writeAll(const std::string& game) {
+    std::string directory = game + "/sounds";
     makeDirectories(directory);
     bool ok = writeWav(directory + "/walk.wav", makeStep());
     ok = writeWav(directory + "/jump.wav", makeJump()) && ok;
     ok = writeWav(directory + "/coin.wav", makeCoin()) && ok;
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return content::runGenerator(argc, argv, writeAll);
 }
