@@ -34,6 +34,23 @@ public:
     void setIcon(int item, const std::string& path);
     void draw(Font* font, const Color& textColour);
 
+    // The menus whose items choose one value of a generator setting; the item of the current
+    // value carries " <= ".
+    struct ValueChoice {
+        const char* text;
+        int value;
+    };
+    struct ValueMenu {
+        const char* title;
+        std::vector<ValueChoice> choices;
+        int* setting;
+    };
+    static const std::vector<ValueMenu>& valueMenus();
+    static const ValueMenu* findValueMenu(const std::string& title); // null for other titles
+    static std::vector<std::string> valueMenuItems(const ValueMenu& menu);
+    // The items of every menu whose items never change, by title.
+    static const std::map<std::string, std::vector<std::string>>& fixedMenus();
+
     int x;
     int y;
     int width = 50;
