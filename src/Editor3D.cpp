@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
-#include <map>
-#include <vector>
 #include <sstream>
 
 namespace {
