@@ -187,14 +187,8 @@ void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals) {
     default:
         break;
     }
-    if (f3 && k == 'm') {
-        if (dialogStep == 0 && indexedWorld->getNbCubeType() >= 1)
-            startDialog(true);
-        return;
-    }
-    if (f3 && k == 'q') {
-        if (dialogStep == 0)
-            startDialog(false);
+    if (f3 && (k == 'm' || k == 'q')) {
+        startDialog(k == 'm');
         return;
     }
     if (f3 && k == 'r') {
@@ -382,7 +376,6 @@ void Editor3D::clearRegionsAround(int halfWidth) {
             for (int c = -halfWidth; c < halfWidth; ++c)
                 worldIndexator->clearRegionAt(
                     toFloat3(IndexedWorld::worldPositionOf(cursor + Int3(a, b, c) * R)));
-    worldIndexator->crop();
 }
 
 void Editor3D::clearAllRegions() {
@@ -450,7 +443,7 @@ bool Editor3D::landscapeTypesExist() const {
 
 // A type the script does not define would end the game at its first frame.
 bool Editor3D::objectTypeExists() const {
-    if (currentScriptObjectType < nbCustomObjectTypes)
+    if (generatedObjectType() >= 0)
         return true;
     std::cout << "No object placed: the script defines " << nbCustomObjectTypes
               << " custom object types" << std::endl;
@@ -507,8 +500,9 @@ bool isNo(int key) {
 }
 } // namespace
 
+// Only one dialog at a time, and only an existing type can be modified.
 void Editor3D::startDialog(bool modify) {
-    if (dialogStep != 0)
+    if (dialogStep != 0 || (modify && indexedWorld->getNbCubeType() < 1))
         return;
     isModify = modify;
     textEntry.text.clear();
@@ -713,13 +707,8 @@ void Editor3D::actOnCubeTypeItem(EditorMenu* menu, int item) {
     case 3:
         removeLastCubeTypeCommand();
         return;
-    case 4:
-        if (dialogStep == 0 && indexedWorld->getNbCubeType() >= 1)
-            startDialog(true);
-        closeMenu(menu);
-        return;
     default:
-        startDialog(false);
+        startDialog(item == 4);
         closeMenu(menu);
     }
 }

@@ -49,7 +49,7 @@ public:
     bool placeObjectOnGround(int x, int z, int objectType);
     void deleteAtCursor(bool nearest);
     void clearRegionAtCursor();
-    void clearRegionsAround(int halfWidth); // in regions, then crops the table
+    void clearRegionsAround(int halfWidth); // in regions around the cursor
     void clearAllRegions();
     void scatterObjects(int squaresPerSide); // squares of one region around the cursor
     void saveWorld();

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <memory>
 #include <utility>
 
 int Editor3DWorldGeneration::heightmapAccuracy = 2;
@@ -61,12 +60,12 @@ bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rang
     // Regions smaller than one sample still get one cell.
     int m = std::max(1, rangeGeneration / heightmapAccuracy);
     std::vector<unsigned char> grid(static_cast<size_t>(m) * m);
-    std::unique_ptr<Image> image(new Image(heightmapPath, deviceManager, true));
-    int bytesPerPixel = image->getIsAlpha() ? 4 : 3;
+    Image image(heightmapPath, deviceManager, true);
+    int bytesPerPixel = image.getIsAlpha() ? 4 : 3;
     int half = tilesPerSide / 2;
     for (float tx = -half; tx < half; tx += 1.f)
         for (float tz = -half; tz < half; tz += 1.f) {
-            tileHeights(image->getPixels(), image->getWidth(), image->getHeight(), bytesPerPixel,
+            tileHeights(image.getPixels(), image.getWidth(), image.getHeight(), bytesPerPixel,
                         tilesPerSide, tx, tz, m, grid.data());
             Int3 tileCentre(cursor.x() + rangeGeneration / 2 + rangeGeneration * tx, cursor.y(),
                             cursor.z() + rangeGeneration / 2 + rangeGeneration * tz);
@@ -75,9 +74,7 @@ bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rang
             generateRegion(tileCentre, 0, grid.data(), size, rangeGeneration, bodyType, topType,
                            objectType);
         }
-    std::vector<unsigned char>().swap(grid);
     std::cout << "... Generate random full world done." << std::endl;
-    image.reset();
     return true;
 }
 

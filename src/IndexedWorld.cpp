@@ -80,25 +80,28 @@ bool IndexedWorld::save(const std::string& path) {
     std::string temporaryPath = path + ".saving";
     FILE* fd = fopen(temporaryPath.c_str(), "wb");
     if (fd == NULL)
-        return reportSaveFailure(path, "cannot write " + temporaryPath);
+        return reportSaveFailure(path, "cannot write " + temporaryPath, errno);
     bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size();
     bool closed = fclose(fd) == 0;
     if (!written || !closed) {
+        int error = errno;
         std::remove(temporaryPath.c_str());
-        return reportSaveFailure(path, "writing " + temporaryPath + " failed (disk full?)");
+        return reportSaveFailure(path, "writing " + temporaryPath + " failed (disk full?)", error);
     }
     if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        int error = errno;
         std::remove(temporaryPath.c_str());
-        return reportSaveFailure(path, "cannot replace it");
+        return reportSaveFailure(path, "cannot replace it", error);
     }
     std::cout << "==== World saved to file" << std::endl;
     return true;
 }
 
 // The world stays in memory, so the user can make room or fix the path and save again.
-bool IndexedWorld::reportSaveFailure(const std::string& path, const std::string& reason) {
+bool IndexedWorld::reportSaveFailure(const std::string& path, const std::string& reason,
+                                     int error) {
     std::cout << "==== World not saved to '" << path << "': " << reason << " ("
-              << std::strerror(errno) << "); the previous file is kept" << std::endl;
+              << std::strerror(error) << "); the previous file is kept" << std::endl;
     return false;
 }
 

@@ -48,7 +48,8 @@ public:
     Water* water = nullptr;
 
 private:
-    static bool reportSaveFailure(const std::string& path, const std::string& reason);
+    // error: the errno of the failed step, taken before any clean-up can change it.
+    static bool reportSaveFailure(const std::string& path, const std::string& reason, int error);
 
     static float sizeOneCube;
 };
