@@ -1,13 +1,10 @@
 // The world editor driven with real keys and clicks: cube types made through its dialog, a
 // landscape generated and saved, the menus opened from the Menu button.
-#include "FileManager.h"
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -30,13 +27,7 @@ end
 )";
 
 struct EditedWorld : FixtureWorld {
-    EditedWorld() : FixtureWorld("") {
-        std::string script = editorScriptTemplate;
-        script.replace(script.find("READY_FILE"), 10, directory + "/ready");
-        script.replace(script.find("DONE_FILE"), 9, directory + "/done");
-        writeFile(this->script, script);
-    }
-    void waitUntilRunning() const { waitForFile(directory + "/ready"); }
+    EditedWorld() : FixtureWorld("") { writeSignalledScript(editorScriptTemplate); }
 };
 
 // The dialog of a new cube type: one texture for the six faces, texture repeat, collidable.
@@ -72,7 +63,7 @@ TEST(Editor, MakesCubeTypesGeneratesALandscapeAndSavesIt) {
             xdotool("mousemove --window " + window + " 170 110 sleep 0.2 mousedown 1 sleep 0.3");
             xdotool("mousemove --window " + window + " 320 80 sleep 0.3");
             xdotool("mousemove --window " + window + " 470 40 sleep 0.3 mouseup 1 sleep 1");
-            writeFile(w.directory + "/done", "");
+            w.signalDone();
         });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(countOccurrences(r.out, "Add cube type with dirt.png, etc. and collidable = 1\n"), 1u)

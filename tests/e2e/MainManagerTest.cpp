@@ -1,12 +1,9 @@
-#include "FileManager.h"
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -28,12 +25,7 @@ end
 )";
 
 struct FollowedWorld : FixtureWorld {
-    FollowedWorld() : FixtureWorld("") {
-        std::string script = followingScriptTemplate;
-        script.replace(script.find("READY_FILE"), 10, directory + "/ready");
-        writeFile(this->script, script);
-    }
-    void waitUntilRunning() const { waitForFile(directory + "/ready"); }
+    FollowedWorld() : FixtureWorld("") { writeSignalledScript(followingScriptTemplate); }
 };
 
 std::vector<std::string> worldArguments(const FixtureWorld& w) {

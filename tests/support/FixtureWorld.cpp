@@ -3,6 +3,7 @@
 #include "ProcessRunner.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 void appendInt(std::string& s, int32_t v) {
@@ -45,4 +46,21 @@ FixtureWorld::FixtureWorld(const std::string& lua, const std::string& extraConfi
 
 std::string FixtureWorld::gameDirectory() const {
     return sourcePath("game");
+}
+
+void FixtureWorld::writeSignalledScript(const std::string& scriptTemplate) const {
+    std::string lua = scriptTemplate;
+    for (const auto& [placeholder, file] :
+         {std::pair<std::string, std::string>{"READY_FILE", "/ready"}, {"DONE_FILE", "/done"}})
+        for (size_t p = lua.find(placeholder); p != std::string::npos; p = lua.find(placeholder))
+            lua.replace(p, placeholder.size(), directory + file);
+    writeFile(script, lua);
+}
+
+void FixtureWorld::waitUntilRunning() const {
+    waitForFile(directory + "/ready");
+}
+
+void FixtureWorld::signalDone() const {
+    writeFile(directory + "/done", "");
 }

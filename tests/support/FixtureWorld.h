@@ -15,6 +15,13 @@ struct FixtureWorld {
     explicit FixtureWorld(const std::string& lua, const std::string& extraConfig = "");
     // The arguments that point the program at this world.
     std::string gameDirectory() const;
+
+    // Writes the script with READY_FILE and DONE_FILE replaced by the paths of two signal files
+    // in the world's directory: the script writes the first once frames run, the test the
+    // second when its input is done.
+    void writeSignalledScript(const std::string& scriptTemplate) const;
+    void waitUntilRunning() const;
+    void signalDone() const;
 };
 
 // The bytes of an empty world: no cube types and the initial 2 x 2 x 2 table of empty regions.
