@@ -4,6 +4,7 @@
 #include "CubeZone.h"
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "ProgressBar.h"
 #include "Scene3D.h"
 #include "Water.h"
 #include "WorldFileReader.h"
@@ -42,6 +43,7 @@ IndexedWorld::IndexedWorld(const std::string& worldFilePath) {
     float regionEdge =
         static_cast<float>(deviceManager->config.getInt("size_one_region")) * getSizeOneCube();
     worldIndexator = new WorldIndexator(regionEdge);
+    worldIndexator->progressDisplay = ProgressBar::draw;
     load(worldFilePath);
     water = new Water(getSizeOneCube());
 }

@@ -3,7 +3,6 @@
 #include "DeviceManager.h"
 #include "FailureReport.h"
 #include "Platform.h"
-#include "Scene2D.h"
 #include "Scene3D.h"
 #include "VBO.h"
 #include "WorldFileReader.h"
@@ -492,21 +491,13 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
 }
 
 void WorldIndexator::showProgress(int x, int y, int z, bool growing, int64_t& lastDraw) const {
+    if (!progressDisplay)
+        return;
     int64_t now = platform::counterMicroseconds();
-    if (now - lastDraw < progressIntervalMicroseconds || deviceManager == NULL ||
-        GLManager::scene2D == NULL)
+    if (now - lastDraw < progressIntervalMicroseconds)
         return;
     lastDraw = now;
-    int W = GLManager::windowSize.x();
-    int H = GLManager::windowSize.y();
-    int64_t N = static_cast<int64_t>(cellCount());
-    int64_t n = z + static_cast<int64_t>(tableRegionSize.z()) * (y + tableRegionSize.y() * x);
-    int done = static_cast<int>(n * (W - 20) / N);
-    int e = growing ? 10 + done : W - 10 - done;
-    GLManager::scene2D->apply();
-    Scene2D::setRenderState();
-    GLManager::clearBackground(Color(0, 0, 0));
-    drawRectangle(Int2(10, H - 50), Int2(W - 10, H - 30), false);
-    drawRectangle(Int2(10, H - 50), Int2(e, H - 30), true);
-    deviceManager->loopEvent();
+    int64_t total = static_cast<int64_t>(cellCount());
+    int64_t done = z + static_cast<int64_t>(tableRegionSize.z()) * (y + tableRegionSize.y() * x);
+    progressDisplay(done, total, growing);
 }

@@ -8,6 +8,10 @@
 class WorldFileReader;
 class WorldFileWriter;
 
+// Shows that done of total steps of a long operation are done (growing: a bar that fills;
+// otherwise one that empties). Called at most every 100 ms.
+using ProgressDisplay = std::function<void(int64_t done, int64_t total, bool growing)>;
+
 // The table of world regions: maps positions to regions, places zones and objects, grows
 // around new content, and runs the per-frame passes over the regions around the camera.
 class WorldIndexator {
@@ -60,6 +64,8 @@ public:
     WorldRegion** tableRegions = nullptr;
     float viewDistance = 0.f;
     bool loadProgressive = true;
+    // Set by the world that shows the table in a window; empty for tools and tests without one.
+    ProgressDisplay progressDisplay;
 
 private:
     int cellOf(const Int3& posIndex) const;
