@@ -48,24 +48,42 @@ int64_t cellsOf(const Int3& size) {
     return static_cast<int64_t>(size.x()) * size.y() * size.z();
 }
 
+// Calls visit(from, to) for the runs of indices [from, to) of one axis that lie in the
+// range [outerFrom, outerTo) but outside [innerFrom, innerTo), which lies inside it.
+template <typename Visit>
+void forEachRunOutside(int outerFrom, int outerTo, int innerFrom, int innerTo, Visit visit) {
+    if (outerFrom < innerFrom)
+        visit(outerFrom, innerFrom);
+    if (innerTo < outerTo)
+        visit(innerTo, outerTo);
+}
+
 // Calls visit on each absolute index of the box outer that lies outside the box inner, which
-// lies inside outer (boxes as origin and size).
+// lies inside outer (boxes as origin and size), in time proportional to their number: slabs
+// beside the inner box on x, then on y, then on z.
 template <typename Visit>
 void forEachOutside(const Int3& outerOrigin, const Int3& outerSize, const Int3& innerOrigin,
                     const Int3& innerSize, Visit visit) {
     Int3 outerEnd = outerOrigin + outerSize;
     Int3 innerEnd = innerOrigin + innerSize;
-    for (int x = outerOrigin.x(); x < outerEnd.x(); ++x)
-        for (int y = outerOrigin.y(); y < outerEnd.y(); ++y) {
-            bool crossesInner = innerOrigin.x() <= x && x < innerEnd.x() && innerOrigin.y() <= y &&
-                                y < innerEnd.y();
-            int skipFrom = crossesInner ? innerOrigin.z() : outerEnd.z();
-            int skipTo = crossesInner ? innerEnd.z() : outerEnd.z();
-            for (int z = outerOrigin.z(); z < skipFrom; ++z)
-                visit(Int3(x, y, z));
-            for (int z = skipTo; z < outerEnd.z(); ++z)
-                visit(Int3(x, y, z));
-        }
+    auto box = [&](int x0, int x1, int y0, int y1, int z0, int z1) {
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y1; ++y)
+                for (int z = z0; z < z1; ++z)
+                    visit(Int3(x, y, z));
+    };
+    forEachRunOutside(outerOrigin.x(), outerEnd.x(), innerOrigin.x(), innerEnd.x(),
+                      [&](int x0, int x1) {
+                          box(x0, x1, outerOrigin.y(), outerEnd.y(), outerOrigin.z(), outerEnd.z());
+                      });
+    forEachRunOutside(outerOrigin.y(), outerEnd.y(), innerOrigin.y(), innerEnd.y(),
+                      [&](int y0, int y1) {
+                          box(innerOrigin.x(), innerEnd.x(), y0, y1, outerOrigin.z(), outerEnd.z());
+                      });
+    forEachRunOutside(outerOrigin.z(), outerEnd.z(), innerOrigin.z(), innerEnd.z(),
+                      [&](int z0, int z1) {
+                          box(innerOrigin.x(), innerEnd.x(), innerOrigin.y(), innerEnd.y(), z0, z1);
+                      });
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "CubeWorldFixture.h"
 #include "CubeZone.h"
+#include "RegionVisit.h"
 #include "VBO.h"
 #include "WorldRegion.h"
 
@@ -111,7 +112,7 @@ TEST_F(RegionTable, CrossingBordersOneAtATimeCopiesTheTableOnlyNowAndThen) {
         EXPECT_TRUE(worldIndexator->removeObjectAt(Float3(5.f, 5.f, -160.f * k - 5.f), false));
     }
     int regions = 0;
-    worldIndexator->forEachRegion([&](const WorldRegion& region) {
+    forEachRegion([&](const WorldRegion& region) {
         EXPECT_TRUE(region.isEmpty());
         ++regions;
     });
@@ -124,8 +125,9 @@ TEST_F(RegionTable, CropKeepsTheBuffersOfTheRegionsItKeeps) {
     VBO* built = holder->regionVBO = new VBO();
     worldIndexator->crop(); // the bounds stay
     EXPECT_EQ(holder->regionVBO, built);
-    ASSERT_TRUE(world->addObject(Float3(2000.f, 5.f, 5.f), 1));
-    EXPECT_TRUE(worldIndexator->removeObjectAt(Float3(2000.f, 5.f, 5.f), false));
+    ASSERT_TRUE(world->addObject(Float3(2000.f, 700.f, -900.f), 1));
+    EXPECT_EQ(worldIndexator->tableRegionSize, Int3(14, 6, 7));
+    EXPECT_TRUE(worldIndexator->removeObjectAt(Float3(2000.f, 700.f, -900.f), false));
     worldIndexator->crop(); // shrinks back to the initial box
     EXPECT_EQ(worldIndexator->tableRegionSize, Int3(2, 2, 2));
     EXPECT_EQ(regionAt(Float3(5.f, 5.f, 5.f)), holder);
@@ -258,8 +260,11 @@ TEST_F(RegionTable, MovedObjectsAreTheSameObjectsInTheirNewRegion) {
     ASSERT_EQ(far->objects.size(), 1u);
     EXPECT_EQ(&far->objects.front(), managed);
     EXPECT_EQ(managed->serial, serial);
+}
 
-    // Outside the passes a move takes the object to its new region at once.
+// Outside the passes a move takes the object to its new region at once.
+TEST_F(RegionTable, ObjectsMovedOutsideThePassesChangeRegionAtOnce) {
+    ASSERT_TRUE(world->addObject(Float3(6.f, 5.f, 5.f), 2));
     CustomObject& other = regionAt(Float3(6.f, 5.f, 5.f))->objects.front();
     worldIndexator->moveObject(other, Float3(-900.f, 5.f, 5.f));
     EXPECT_TRUE(regionAt(Float3(6.f, 5.f, 5.f))->objects.empty());
