@@ -72,10 +72,8 @@ void BM_WorldLoad(benchmark::State& state) {
         large.world->load(large.path);
     std::cout.rdbuf(quiet);
     size_t zones = 0;
-    WorldIndexator& table = *worldIndexator;
-    for (int i = 0;
-         i < table.tableRegionSize.x() * table.tableRegionSize.y() * table.tableRegionSize.z(); ++i)
-        zones += table.tableRegions[i]->cubeZones.size();
+    worldIndexator->forEachRegion(
+        [&](const WorldRegion& region) { zones += region.cubeZones.size(); });
     state.counters["zones"] = static_cast<double>(zones);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.bytes));
 }

@@ -3,6 +3,9 @@
 #include "FailureReport.h"
 #include "GLManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 Animated3DModel::Animated3DModel(const std::vector<std::string>& parFilenames, float scale) {
     ASSERT(parFilenames.size() >= 1);
     for (const std::string& path : parFilenames)
@@ -24,9 +27,9 @@ void Animated3DModel::drawAtTime(int clockMs) {
 }
 
 void Animated3DModel::stepAnimation(int clockMs) {
-    if (clockMs <= nextFrameTime || !isAnimating)
+    if (clockMs <= nextFrameTime || !isAnimating || framePeriod == stoppedFramePeriod)
         return;
-    nextFrameTime = clockMs + framePeriod;
+    nextFrameTime = static_cast<int64_t>(clockMs) + framePeriod;
     if (isForward) {
         currentFrame++;
         if (currentFrame > idFrameMax)
@@ -45,6 +48,19 @@ void Animated3DModel::setFrameRange(int idFrameMin, int idFrameMax) {
     this->idFrameMax = idFrameMax;
     if (currentFrame > idFrameMax || currentFrame < idFrameMin)
         currentFrame = idFrameMin;
+}
+
+void Animated3DModel::setFramePeriod(double milliseconds) {
+    framePeriod = static_cast<int>(std::max(0., std::min<double>(maxFramePeriod, milliseconds)));
+}
+
+void Animated3DModel::setSpeed(double speed) {
+    if (speed == 0.) {
+        framePeriod = stoppedFramePeriod;
+        return;
+    }
+    isForward = speed < 0.;
+    setFramePeriod(100000. / std::fabs(speed));
 }
 
 void Animated3DModel::checkFrameRangeEnd(size_t idFrameMax) const {

@@ -3,6 +3,7 @@
 #include "ObjModel.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +24,20 @@ public:
 
     void setFrameRange(int idFrameMin, int idFrameMax);
 
+    // Frame periods stay within 0 to maxFramePeriod milliseconds (an hour), so that the time of
+    // the next change cannot overflow; stoppedFramePeriod stands for frames that do not change.
+    static constexpr int maxFramePeriod = 3600 * 1000;
+    static constexpr int stoppedFramePeriod = -1;
+    // Clamped to the range above; NaN is the caller's to refuse.
+    void setFramePeriod(double milliseconds);
+    // The period becomes 100000 / |speed| milliseconds (clamped): speed 0 stops the frames, a
+    // negative speed plays them the other way (upwards, as isForward does).
+    void setSpeed(double speed);
+
     std::vector<std::unique_ptr<ObjModel>> frames;
     int idFrameMin = 0;
     int idFrameMax = 0;
-    int nextFrameTime = 0;
+    int64_t nextFrameTime = 0;
     int currentFrame = 0;
     int framePeriod = 500;
     bool isForward = false;

@@ -54,7 +54,7 @@ CustomObject::CustomObject(const Float3& p, int type)
 
 CustomObject::CustomObject(const CustomObject& o)
     : position(o.position), id(o.id), localInt(o.localInt), localString(o.localString),
-      autoDestroy(o.autoDestroy), serial(nextSerial++) {
+      autoDestroy(o.autoDestroy), firstFrame(o.firstFrame), serial(nextSerial++) {
     for (int i = 0; i < 3; ++i)
         localFloats[i] = o.localFloats[i];
     liveObjects[serial] = this;
@@ -68,6 +68,7 @@ CustomObject& CustomObject::operator=(const CustomObject& o) {
     localInt = o.localInt;
     localString = o.localString;
     autoDestroy = o.autoDestroy;
+    firstFrame = o.firstFrame;
     return *this;
 }
 
@@ -82,18 +83,10 @@ bool manageCustomObject(CustomObject& object) {
     float dx = object.position.x() - p.x(), dy = object.position.y() - p.y(),
           dz = object.position.z() - p.z();
     currentDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    uint64_t serial = object.serial;
-    object.isBeingManaged = true;
     loadTypeIfNeeded(object.id);
     customObjectIsUsed[object.id] = 2;
-    int id = object.id;
-    LuaFuncs::callTypeFunction("lua_manage", id);
-    // The script may have created objects meanwhile; the object itself stays where it is.
-    CustomObject* self = liveObjects.count(serial) ? liveObjects[serial] : nullptr;
-    if (!self)
-        return true;
-    self->isBeingManaged = false;
-    return self->autoDestroy;
+    LuaFuncs::callTypeFunction("lua_manage", object.id);
+    return object.autoDestroy;
 }
 
 void drawCustomObject(CustomObject& object) {
@@ -129,7 +122,7 @@ void unloadAllCustomObjectTypes() {
 
 CustomObject* currentCustomObject() {
     auto it = liveObjects.find(currentSerial);
-    return it == liveObjects.end() ? nullptr : it->second;
+    return it == liveObjects.end() || it->second->isRemoved ? nullptr : it->second;
 }
 
 float currentObjectDistanceToPlayer() {

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A script-driven object placed in the world. Only position and id are stored in world.dat;
-// the rest belongs to the script and starts zeroed. Every object (a copy too) has its own
-// serial number, so the script API can tell whether the object it last managed still exists.
+// the rest belongs to the script and starts zeroed. Every object (a copy too) gets its own serial
+// number and keeps it for life: moving between regions splices its list node, so the script API
+// finds the object it last managed wherever it went, and knows when it no longer exists.
 struct CustomObject {
     Float3 position;
     int id = 0;
@@ -16,7 +17,13 @@ struct CustomObject {
     int localInt = 0;
     std::string localString;
     bool autoDestroy = false;
-    bool isBeingManaged = false; // its manage call is running: removal is deferred
+    // A pass (manage or draw) is running the object's script: a removal only marks it as
+    // removed, and the pass erases it once the script returns.
+    bool isInUse = false;
+    bool isRemoved = false;
+    // The first frame whose passes visit the object: one made while a pass runs waits for the
+    // next frame, so a script that creates objects cannot keep a pass from ending.
+    uint64_t firstFrame = 0;
     uint64_t serial;
 
     CustomObject();
@@ -34,8 +41,8 @@ void resetCustomObjectTypeUse();
 void unloadUnusedCustomObjectTypes();
 void unloadAllCustomObjectTypes();
 
-// The object whose manage call began last, or nullptr when none was managed or it no longer
-// exists (removed, or moved to another region).
+// The object whose manage call began last, wherever it moved since; nullptr when none was
+// managed or it no longer exists (auto-destroyed, removed, its world unloaded).
 CustomObject* currentCustomObject();
 float currentObjectDistanceToPlayer();
 // Whether drawn objects show their marker box (the world sets it in edit mode).

@@ -28,16 +28,29 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <string>
 
 namespace {
 
+// Numbers beyond the float range read as infinities, which the functions that place things
+// refuse.
 float floatArg(lua_State* lua, int i) {
-    return static_cast<float>(lua_tonumber(lua, i));
+    double value = lua_tonumber(lua, i);
+    const double largest = std::numeric_limits<float>::max();
+    if (value > largest || value < -largest)
+        return value > 0 ? std::numeric_limits<float>::infinity()
+                         : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
+// Truncated toward zero; numbers beyond the int range read as its nearest end, NaN as 0.
 int intArg(lua_State* lua, int i) {
-    return static_cast<int>(lua_tointeger(lua, i));
+    double value = std::trunc(lua_tonumber(lua, i));
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::max<double>(
+        std::numeric_limits<int>::min(), std::min<double>(std::numeric_limits<int>::max(), value)));
 }
 std::string stringArg(lua_State* lua, int i) {
     size_t length = 0;
@@ -96,8 +109,30 @@ CustomObject& requireCurrentObject(const char* function) {
     CustomObject* currentObject = currentCustomObject();
     ASSERT_MSG(currentObject != NULL,
                std::string(function) +
-                   ": no current object (none was managed, or it was removed or moved since)");
+                   ": no current object (none was managed, or it was auto-destroyed or removed "
+                   "since)");
     return *currentObject;
+}
+
+// Three numbers from argument `first` on: a point where the function places something in the
+// world, which must be finite.
+Float3 placedPointArg(lua_State* lua, int first, const char* function, const char* what) {
+    Float3 p(floatArg(lua, first), floatArg(lua, first + 1), floatArg(lua, first + 2));
+    ASSERT_MSG(std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()),
+               std::string(function) + ": " + what + " " + positionText(p) + " is not finite");
+    return p;
+}
+
+Float3 placedPositionArg(lua_State* lua, int first, const char* function) {
+    return placedPointArg(lua, first, function, "position");
+}
+
+// The region table could hold the point's region: a point beyond any table it can make ends
+// with a report naming the function and the position.
+void requireRoomFor(const Float3& point, const char* function) {
+    Int3 index = worldIndexator->absoluteIndexOf(point);
+    worldIndexator->checkRoomFor(index, index,
+                                 std::string(function) + ": position " + positionText(point));
 }
 
 int64_t counterMicroseconds() {
@@ -301,8 +336,10 @@ int l_load3DModelAnimated(lua_State* lua) {
     std::vector<std::string> paths;
     for (int i = 2; i <= argc; ++i)
         paths.push_back(stringArg(lua, i));
+    double period = lua_tonumber(lua, 1);
+    ASSERT_MSG(!std::isnan(period), "load3DModelAnimated: the frame period is not a number");
     Animated3DModel* model = new Animated3DModel(paths, 1.f);
-    model->framePeriod = intArg(lua, 1);
+    model->setFramePeriod(period);
     liveModels.insert(model);
     lua_pushlightuserdata(lua, model);
     return 1;
@@ -328,7 +365,9 @@ int l_setModelAnimationSpeed(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 2);
     Animated3DModel* model = modelArg(lua, 1, "setModelAnimationSpeed");
-    model->framePeriod = static_cast<int>(100000.0 / lua_tonumber(lua, 2));
+    double speed = lua_tonumber(lua, 2);
+    ASSERT_MSG(!std::isnan(speed), "setModelAnimationSpeed: speed nan is not a number");
+    model->setSpeed(speed);
     return 0;
 }
 
@@ -496,8 +535,8 @@ int l_saveGame(lua_State* lua) {
 int l_setPlayerPosition(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 3);
-    requirePlayer("setPlayerPosition").position() =
-        Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3));
+    Float3 p = placedPositionArg(lua, 1, "setPlayerPosition");
+    requirePlayer("setPlayerPosition").position() = p;
     return 0;
 }
 
@@ -583,22 +622,22 @@ int l_getPlayerMovementType(lua_State* lua) {
 int l_getDistanceToPlayer(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 0);
+    requireCurrentObject("getDistanceToPlayer");
     lua_pushnumber(lua, currentObjectDistanceToPlayer());
     return 1;
 }
 
 int l_getCurrentObjectPosition(lua_State* lua) {
     ASSERT(lua_gettop(lua) == 0);
-    CustomObject* currentObject = currentCustomObject();
-    ASSERT(currentObject != NULL);
-    return pushFloat3(lua, currentObject->position);
+    return pushFloat3(lua, requireCurrentObject("getCurrentObjectPosition").position);
 }
 
 int l_setCurrentObjectPosition(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 3);
-    Float3 p(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3));
-    requireCurrentObject("setCurrentObjectPosition").position = p;
+    Float3 p = placedPositionArg(lua, 1, "setCurrentObjectPosition");
+    if (CustomObject* currentObject = currentCustomObject())
+        worldIndexator->moveObject(*currentObject, p);
     glLoadMatrixf(GLManager::scene3D->viewMatrix.m);
     glTranslatef(p.x(), p.y(), p.z());
     return 0;
@@ -657,10 +696,11 @@ int l_draw3DWorld(lua_State* lua) {
 int l_startCubeCreation(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 3);
+    Float3 p = placedPositionArg(lua, 1, "startCubeCreation");
     World& world = requireWorld("startCubeCreation");
+    requireRoomFor(p, "startCubeCreation");
     if (!world.editorMode)
-        world.editor->startBoxSelection(
-            Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)));
+        world.editor->startBoxSelection(p);
     return 0;
 }
 
@@ -683,6 +723,13 @@ int l_createCube(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 7);
     World& world = requireWorld("createCube");
+    float edge = IndexedWorld::getSizeOneCube();
+    Float3 from = placedPointArg(lua, 1, "createCube", "corner") * edge;
+    Float3 to = placedPointArg(lua, 4, "createCube", "corner") * edge;
+    worldIndexator->checkRoomFor(worldIndexator->absoluteIndexOf(from),
+                                 worldIndexator->absoluteIndexOf(to),
+                                 "createCube: the box from position " + positionText(from) +
+                                     " to position " + positionText(to));
     Int3 a(intArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
     Int3 b(intArg(lua, 4), intArg(lua, 5), intArg(lua, 6));
     if (!world.editorMode && a.x() != b.x() && a.y() != b.y() && a.z() != b.z())
@@ -703,10 +750,10 @@ int l_createObject(lua_State* lua) {
     int argc = lua_gettop(lua);
     ASSERT(argc == 4);
     World& world = requireWorld("createObject");
+    Float3 p = placedPositionArg(lua, 1, "createObject");
     int type = intArg(lua, 4);
     ASSERT_MSG(type >= 0, "createObject: negative object type " + std::to_string(type));
-    world.indexedWorld->addObject(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)),
-                                  type);
+    world.indexedWorld->addObject(p, type);
     return 0;
 }
 

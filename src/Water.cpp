@@ -38,7 +38,8 @@ Water::~Water() {
 }
 
 float Water::snapToGrid(float coordinate) {
-    return static_cast<float>(static_cast<int>(coordinate / gridStep)) * gridStep;
+    // Truncated in floating point: a camera placed far away by a script must not overflow an int.
+    return std::trunc(coordinate / gridStep) * gridStep;
 }
 
 float Water::bobbingHeight(int timeMs) {

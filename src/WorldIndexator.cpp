@@ -42,7 +42,64 @@ Int3 maxOf(const Int3& a, const Int3& b) {
 }
 
 const float nudges[3] = {-0.01f, 0.f, 0.01f};
+
+int64_t cellsOf(const Int3& size) {
+    return static_cast<int64_t>(size.x()) * size.y() * size.z();
+}
+
+// Calls visit(from, to) for the runs of indices [from, to) of one axis that lie in the
+// range [outerFrom, outerTo) but outside [innerFrom, innerTo), which lies inside it.
+template <typename Visit>
+void forEachRunOutside(int outerFrom, int outerTo, int innerFrom, int innerTo, Visit visit) {
+    if (outerFrom < innerFrom)
+        visit(outerFrom, innerFrom);
+    if (innerTo < outerTo)
+        visit(innerTo, outerTo);
+}
+
+// Calls visit on each absolute index of the box outer that lies outside the box inner, which
+// lies inside outer (boxes as origin and size), in time proportional to their number: slabs
+// beside the inner box on x, then on y, then on z.
+template <typename Visit>
+void forEachOutside(const Int3& outerOrigin, const Int3& outerSize, const Int3& innerOrigin,
+                    const Int3& innerSize, Visit visit) {
+    Int3 outerEnd = outerOrigin + outerSize;
+    Int3 innerEnd = innerOrigin + innerSize;
+    auto box = [&](int x0, int x1, int y0, int y1, int z0, int z1) {
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y1; ++y)
+                for (int z = z0; z < z1; ++z)
+                    visit(Int3(x, y, z));
+    };
+    forEachRunOutside(outerOrigin.x(), outerEnd.x(), innerOrigin.x(), innerEnd.x(),
+                      [&](int x0, int x1) {
+                          box(x0, x1, outerOrigin.y(), outerEnd.y(), outerOrigin.z(), outerEnd.z());
+                      });
+    forEachRunOutside(outerOrigin.y(), outerEnd.y(), innerOrigin.y(), innerEnd.y(),
+                      [&](int y0, int y1) {
+                          box(innerOrigin.x(), innerEnd.x(), y0, y1, outerOrigin.z(), outerEnd.z());
+                      });
+    forEachRunOutside(outerOrigin.z(), outerEnd.z(), innerOrigin.z(), innerEnd.z(),
+                      [&](int z0, int z1) {
+                          box(innerOrigin.x(), innerEnd.x(), innerOrigin.y(), innerEnd.y(), z0, z1);
+                      });
+}
 } // namespace
+
+std::string positionText(const Float3& position) {
+    std::ostringstream text;
+    text << "(";
+    for (int a = 0; a < 3; ++a) {
+        if (a > 0)
+            text << ", ";
+        if (std::isnan(position[a]))
+            text << "nan";
+        else
+            text << position[a];
+    }
+    text << ")";
+    return text.str();
+}
 
 WorldIndexator::WorldIndexator(float parSizeOneRegion)
     : sizeOneRegion(parSizeOneRegion), regionOrigin(initialOrigin), tableRegionSize(initialSize) {
@@ -60,10 +117,17 @@ int WorldIndexator::cellCount() const {
 }
 
 int WorldIndexator::cellOf(const Int3& p) const {
-    return p.x() + (p.y() + p.z() * tableRegionSize.y()) * tableRegionSize.x();
+    return storageCellOf(p + regionOrigin);
+}
+
+int WorldIndexator::storageCellOf(const Int3& absoluteIndex) const {
+    Int3 s = absoluteIndex - storageOrigin;
+    return s.x() + (s.y() + s.z() * storageSize.y()) * storageSize.x();
 }
 
 void WorldIndexator::allocateTable() {
+    storageOrigin = regionOrigin;
+    storageSize = tableRegionSize;
     tableRegions = new WorldRegion*[static_cast<size_t>(cellCount())];
     ASSERT(tableRegions != NULL);
     for (int i = 0; i < cellCount(); ++i)
@@ -119,9 +183,13 @@ WorldRegion* WorldIndexator::regionAt(const Float3& point) const {
 }
 
 Float3 WorldIndexator::regionCentre(const Int3& posIndex) const {
+    return centreOfAbsoluteIndex(posIndex + regionOrigin);
+}
+
+Float3 WorldIndexator::centreOfAbsoluteIndex(const Int3& absoluteIndex) const {
     Float3 centre;
     for (int a = 0; a < 3; ++a)
-        centre[a] = (static_cast<float>(regionOrigin[a] + posIndex[a]) + 0.5f) * sizeOneRegion;
+        centre[a] = (static_cast<float>(absoluteIndex[a]) + 0.5f) * sizeOneRegion;
     return centre;
 }
 
@@ -149,8 +217,10 @@ bool WorldIndexator::place(const Float3& centre, const Float3& size, Int3& posIn
     }
     if (!found)
         return false;
-    if (!isInsideTable(a))
+    if (!isInsideTable(a)) {
+        checkRoomFor(a + regionOrigin, a + regionOrigin, "position " + positionText(centre));
         a -= growToInclude(a + regionOrigin);
+    }
     posIndex = a;
     return true;
 }
@@ -167,7 +237,37 @@ void WorldIndexator::addObject(const CustomObject& object) {
     Int3 posIndex;
     bool res = place(object.position, Float3(0.f, 0.f, 0.f), posIndex);
     ASSERT(res);
-    getRegion(posIndex)->addObject(object);
+    CustomObject& added = getRegion(posIndex)->addObject(object);
+    if (passDepth > 0)
+        added.firstFrame = objectPass.frame + 1;
+}
+
+void WorldIndexator::moveObject(CustomObject& object, const Float3& position) {
+    if (object.isInUse || position == object.position) {
+        object.position = position; // a pass runs its script: the pass moves it afterwards
+        return;
+    }
+    WorldRegion* home = regionAt(object.position);
+    bool isReleased = home != NULL && home->releaseObject(object, objectPass.moved);
+    object.position = position;
+    if (isReleased && passDepth == 0)
+        placeMovedObjects();
+}
+
+void WorldIndexator::endPass() {
+    if (--passDepth == 0)
+        placeMovedObjects();
+}
+
+void WorldIndexator::placeMovedObjects() {
+    std::list<CustomObject>& moved = objectPass.moved;
+    while (!moved.empty()) {
+        Int3 posIndex;
+        bool isOk = place(moved.front().position, Float3(0.f, 0.f, 0.f), posIndex);
+        ASSERT(isOk);
+        std::list<CustomObject>& objects = getRegion(posIndex)->objects;
+        objects.splice(objects.end(), moved, moved.begin());
+    }
 }
 
 Int3 WorldIndexator::growToInclude(const Int3& absoluteIndex) {
@@ -180,39 +280,96 @@ Int3 WorldIndexator::growToInclude(const Int3& absoluteIndex) {
     // clang-format off
     ASSERT(modMin <= Int3(0,0,0));
     // clang-format on
+    std::ostringstream what;
+    what << "region index (" << absoluteIndex.x() << ", " << absoluteIndex.y() << ", "
+         << absoluteIndex.z() << ")";
+    checkRoomFor(absoluteIndex, absoluteIndex, what.str());
     resize(modMin, farGrowth);
     return modMin;
 }
 
+void WorldIndexator::checkRoomFor(const Int3& a, const Int3& b, const std::string& what) const {
+    Int3 low = minOf(regionOrigin, minOf(a, b));
+    Int3 high = maxOf(regionOrigin + tableRegionSize - Int3(1, 1, 1), maxOf(a, b));
+    int64_t extent[3];
+    for (int axis = 0; axis < 3; ++axis)
+        extent[axis] = static_cast<int64_t>(high[axis]) - low[axis] + 1;
+    // Extents stay within 2^32 (indices are kept within +-2^30): their product fits a double.
+    if (static_cast<double>(extent[0]) * extent[1] * extent[2] <= maxTableCells)
+        return;
+    std::ostringstream message;
+    message << what << " lies beyond the region table's bound of " << maxTableCells
+            << " regions (the table would grow to " << extent[0] << " x " << extent[1] << " x "
+            << extent[2] << " regions to hold it)";
+    ASSERT_FAIL(message.str());
+}
+
 // near is added to the origin (negative grows, positive shrinks); far is added to the far
-// bound. Regions keep their absolute index; those that fall outside must be empty.
+// bound. The table either grows or shrinks; regions keep their absolute index and their buffers,
+// and those that a shrinking table leaves must be empty.
 void WorldIndexator::resize(const Int3& nearChange, const Int3& farChange) {
-    Int3 oldSize = tableRegionSize;
-    WorldRegion** oldTable = tableRegions;
-    tableRegionSize = tableRegionSize - nearChange + farChange;
-    regionOrigin = regionOrigin + nearChange;
-    allocateTable();
-    for (int x = 0; x < oldSize.x(); ++x)
-        for (int y = 0; y < oldSize.y(); ++y)
-            for (int z = 0; z < oldSize.z(); ++z) {
-                Int3 oldIndex(x, y, z);
-                WorldRegion* wr =
-                    oldTable[oldIndex.x() +
-                             (oldIndex.y() + oldIndex.z() * oldSize.y()) * oldSize.x()];
+    const Int3 zero(0, 0, 0);
+    bool grows = nearChange <= zero && farChange >= zero;
+    ASSERT(grows || (nearChange >= zero && farChange <= zero));
+    Int3 oldOrigin = regionOrigin, oldSize = tableRegionSize;
+    Int3 newOrigin = regionOrigin + nearChange;
+    Int3 newSize = tableRegionSize - nearChange + farChange;
+    if (!storageHolds(newOrigin, newSize))
+        reallocateStorage(newOrigin, newSize);
+    if (grows) {
+        forEachOutside(newOrigin, newSize, oldOrigin, oldSize, [&](const Int3& absoluteIndex) {
+            WorldRegion*& cell = tableRegions[storageCellOf(absoluteIndex)];
+            ASSERT(cell == NULL);
+            cell = new WorldRegion();
+        });
+    } else {
+        forEachOutside(oldOrigin, oldSize, newOrigin, newSize, [&](const Int3& absoluteIndex) {
+            WorldRegion*& wr = tableRegions[storageCellOf(absoluteIndex)];
+            ASSERT(wr != NULL);
+            ASSERT(wr->isEmpty());
+            delete wr;
+            wr = NULL;
+        });
+    }
+    regionOrigin = newOrigin;
+    tableRegionSize = newSize;
+}
+
+bool WorldIndexator::storageHolds(const Int3& origin, const Int3& size) const {
+    return origin >= storageOrigin && origin + size <= storageOrigin + storageSize;
+}
+
+// The new storage reserves half the table's new extent ahead on each side that outgrew the old
+// one, so that growing one region at a time copies the table only now and then.
+void WorldIndexator::reallocateStorage(const Int3& origin, const Int3& size) {
+    Int3 storageEnd = storageOrigin + storageSize;
+    Int3 low = minOf(storageOrigin, origin);
+    Int3 high = maxOf(storageEnd, origin + size);
+    for (int a = 0; a < 3; ++a) {
+        int ahead = std::max(1, size[a] / 2);
+        if (origin[a] < storageOrigin[a])
+            low[a] -= ahead;
+        if (origin[a] + size[a] > storageEnd[a])
+            high[a] += ahead;
+    }
+    if (cellsOf(high - low) > maxTableCells) {
+        low = origin;
+        high = origin + size;
+    }
+    Int3 newSize = high - low;
+    WorldRegion** newStorage = new WorldRegion*[static_cast<size_t>(cellsOf(newSize))]();
+    for (int x = 0; x < tableRegionSize.x(); ++x)
+        for (int y = 0; y < tableRegionSize.y(); ++y)
+            for (int z = 0; z < tableRegionSize.z(); ++z) {
+                WorldRegion* wr = tableRegions[cellOf(Int3(x, y, z))];
                 ASSERT(wr != NULL);
-                Int3 newIndex = oldIndex - nearChange;
-                if (!isInsideTable(newIndex)) {
-                    ASSERT(wr->isEmpty());
-                    delete wr;
-                    continue;
-                }
-                WorldRegion* wrToFree = tableRegions[cellOf(newIndex)];
-                ASSERT(wrToFree != NULL);
-                delete wrToFree;
-                wr->discardBuffers();
-                tableRegions[cellOf(newIndex)] = wr;
+                Int3 s = Int3(x, y, z) + regionOrigin - low;
+                newStorage[s.x() + (s.y() + s.z() * newSize.y()) * newSize.x()] = wr;
             }
-    delete[] oldTable;
+    delete[] tableRegions;
+    tableRegions = newStorage;
+    storageOrigin = low;
+    storageSize = newSize;
 }
 
 void WorldIndexator::crop() {
@@ -227,20 +384,24 @@ void WorldIndexator::crop() {
                 low = minOf(low, posIndex + regionOrigin);
                 high = maxOf(high, posIndex + regionOrigin);
             }
-    resize(low - regionOrigin, high - regionOrigin - tableRegionSize + Int3(1, 1, 1));
+    Int3 nearChange = low - regionOrigin;
+    Int3 farChange = high - regionOrigin - tableRegionSize + Int3(1, 1, 1);
+    if (nearChange == Int3(0, 0, 0) && farChange == Int3(0, 0, 0))
+        return;
+    resize(nearChange, farChange);
 }
 
 void WorldIndexator::discardAllBuffers() {
-    for (int i = 0; i < cellCount(); ++i)
-        tableRegions[i]->discardBuffers();
+    forEachRegion([](WorldRegion& region) { region.discardBuffers(); });
 }
 
 bool WorldIndexator::isCubeTypeUsed(int cubeTypeId) const {
-    for (int i = 0; i < cellCount(); ++i)
-        for (const CubeZone& zone : tableRegions[i]->cubeZones)
-            if (zone.cubeTypeId == cubeTypeId)
-                return true;
-    return false;
+    bool isUsed = false;
+    forEachRegion([&](const WorldRegion& region) {
+        for (const CubeZone& zone : region.cubeZones)
+            isUsed = isUsed || zone.cubeTypeId == cubeTypeId;
+    });
+    return isUsed;
 }
 
 void WorldIndexator::setLoadProgressive(bool flag) {
@@ -252,27 +413,32 @@ int WorldIndexator::viewRadius() const {
     return static_cast<int>(viewDistance / sizeOneRegion) + 1;
 }
 
-void WorldIndexator::manage(const Float3& cameraPosition,
-                            const std::function<bool(CustomObject&)>& manageObject) {
+std::vector<WorldIndexator::CellInView>
+WorldIndexator::cellsInView(const Float3& cameraPosition) const {
     Int3 c = regionIndexOf(cameraPosition);
     int d = viewRadius();
-    // Scripts may add content while their objects are managed, growing the table and shifting
-    // every index: the regions in view are taken before any of them is managed.
-    std::vector<WorldRegion*> inView;
+    std::vector<CellInView> inView;
     for (int x = c.x() - d; x <= c.x() + d; ++x)
         for (int y = c.y() - d; y <= c.y() + d; ++y)
-            for (int z = c.z() - d; z <= c.z() + d; ++z)
-                if (isInsideTable(Int3(x, y, z)))
-                    inView.push_back(getRegion(Int3(x, y, z)));
-    std::vector<CustomObject> moved;
-    for (WorldRegion* region : inView)
-        region->manageContents(moved, manageObject);
-    for (const CustomObject& object : moved) {
-        Int3 posIndex;
-        bool isOk = place(object.position, Float3(0.f, 0.f, 0.f), posIndex);
-        ASSERT(isOk);
-        getRegion(posIndex)->addObject(object);
-    }
+            for (int z = c.z() - d; z <= c.z() + d; ++z) {
+                Int3 posIndex(x, y, z);
+                if (!isInsideTable(posIndex))
+                    continue;
+                bool onSurface = x == c.x() - d || x == c.x() + d || y == c.y() - d ||
+                                 y == c.y() + d || z == c.z() - d || z == c.z() + d;
+                inView.push_back({getRegion(posIndex), posIndex + regionOrigin, onSurface});
+            }
+    return inView;
+}
+
+void WorldIndexator::manage(const Float3& cameraPosition,
+                            const std::function<bool(CustomObject&)>& manageObject) {
+    ++objectPass.frame;
+    std::vector<CellInView> inView = cellsInView(cameraPosition);
+    beginPass();
+    for (const CellInView& cell : inView)
+        cell.region->manageContents(objectPass, manageObject);
+    endPass();
     int removed = 0;
     for (int x = 0; x < tableRegionSize.x(); ++x)
         for (int y = 0; y < tableRegionSize.y(); ++y)
@@ -303,49 +469,43 @@ void setDrawingState() {
 
 void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
                           const std::function<void(CustomObject&)>& drawObject) {
-    Int3 c = regionIndexOf(cameraPosition);
-    int d = viewRadius();
     bool renderUnderWater = deviceManager->config.getBool("render_under_water");
     setDrawingState();
     bool prebuilt = false;
     int loadedRegions = 0, loadedBuffers = 0, loadedVertices = 0;
-    for (int x = c.x() - d; x <= c.x() + d; ++x)
-        for (int y = c.y() - d; y <= c.y() + d; ++y)
-            for (int z = c.z() - d; z <= c.z() + d; ++z) {
-                Int3 posIndex(x, y, z);
-                if (!isInsideTable(posIndex))
-                    continue;
-                WorldRegion* region = getRegion(posIndex);
-                bool onSurface = x == c.x() - d || x == c.x() + d || y == c.y() - d ||
-                                 y == c.y() + d || z == c.z() - d || z == c.z() + d;
-                if (onSurface) {
-                    if (loadProgressive && region->regionVBO == NULL && !prebuilt) {
-                        region->buildBuffers();
-                        prebuilt = true;
-                    }
-                    continue;
-                }
-                if (renderUnderWater || regionOrigin.y() + y >= 0) {
-                    std::pair<int, int> built = region->draw(drawObject);
-                    if (built.first > 0) {
-                        ++loadedRegions;
-                        loadedBuffers += built.first;
-                        loadedVertices += built.second;
-                    }
-                }
-                if (editorMode) {
-                    Color previous = GLManager::getCurrentColor();
-                    glPushMatrix();
-                    glLoadMatrixf(GLManager::scene3D->viewMatrix.m);
-                    Float3 centre = regionCentre(posIndex);
-                    glTranslatef(centre.x(), centre.y(), centre.z());
-                    drawBox(NULL, Float3(sizeOneRegion, sizeOneRegion, sizeOneRegion),
-                            Float3(1.f, 1.f, 1.f), false);
-                    glPopMatrix();
-                    GLManager::setCurrentColor(previous);
-                    setDrawingState();
-                }
+    std::vector<CellInView> inView = cellsInView(cameraPosition);
+    beginPass();
+    for (const CellInView& cell : inView) {
+        WorldRegion* region = cell.region;
+        if (cell.isOnSurface) {
+            if (loadProgressive && region->regionVBO == NULL && !prebuilt) {
+                region->buildBuffers();
+                prebuilt = true;
             }
+            continue;
+        }
+        if (renderUnderWater || cell.absoluteIndex.y() >= 0) {
+            std::pair<int, int> built = region->draw(objectPass, drawObject);
+            if (built.first > 0) {
+                ++loadedRegions;
+                loadedBuffers += built.first;
+                loadedVertices += built.second;
+            }
+        }
+        if (editorMode) {
+            Color previous = GLManager::getCurrentColor();
+            glPushMatrix();
+            glLoadMatrixf(GLManager::scene3D->viewMatrix.m);
+            Float3 centre = centreOfAbsoluteIndex(cell.absoluteIndex);
+            glTranslatef(centre.x(), centre.y(), centre.z());
+            drawBox(NULL, Float3(sizeOneRegion, sizeOneRegion, sizeOneRegion),
+                    Float3(1.f, 1.f, 1.f), false);
+            glPopMatrix();
+            GLManager::setCurrentColor(previous);
+            setDrawingState();
+        }
+    }
+    endPass();
     if (loadedRegions > 0)
         std::cout << "Loaded " << loadedRegions << " regions (" << loadedBuffers << " VBO, "
                   << loadedVertices << " vertices)" << std::endl;
@@ -363,7 +523,14 @@ bool WorldIndexator::removeZoneAt(const Float3& point, bool nearest) {
 
 bool WorldIndexator::removeObjectAt(const Float3& point, bool nearest) {
     WorldRegion* region = regionAt(point);
-    return region != NULL && region->removeObjectAt(point, nearest);
+    if (region != NULL && region->removeObjectAt(point, nearest))
+        return true;
+    // An object that moved during the running pass waits for its new region.
+    auto found = findObjectAt(objectPass.moved, point, false);
+    if (nearest || found == objectPass.moved.end())
+        return false;
+    objectPass.moved.erase(found);
+    return true;
 }
 
 void WorldIndexator::clearRegionAt(const Float3& point) {
@@ -434,8 +601,7 @@ void WorldIndexator::calculateRegionShadows(const Float3& point,
 void WorldIndexator::writeRegions(WorldFileWriter& out) const {
     // Sized once: growing a buffer of many megabytes step by step costs more than encoding.
     size_t bytes = 24;
-    for (int i = 0; i < cellCount(); ++i)
-        bytes += tableRegions[i]->recordBytes();
+    forEachRegion([&](const WorldRegion& region) { bytes += region.recordBytes(); });
     out.data.reserve(out.data.size() + bytes);
     for (int a = 0; a < 3; ++a)
         out.writeInt32(regionOrigin[a]);
@@ -473,6 +639,12 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
         problem << "region count " << count.x() << " x " << count.y() << " x " << count.z()
                 << " is not a table holding the regions -1 and 0 that the rest of the file ("
                 << in.remaining() << " bytes) can hold";
+        in.fail(countOffset, problem.str());
+    }
+    if (cells > maxTableCells) {
+        std::ostringstream problem;
+        problem << "region count " << count.x() << " x " << count.y() << " x " << count.z()
+                << " is beyond the region table's bound of " << maxTableCells << " regions";
         in.fail(countOffset, problem.str());
     }
     if (!(origin >= regionOrigin))

@@ -3,7 +3,9 @@
 #include "BasicVector.h"
 #include "WorldRegion.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 class WorldFileReader;
 class WorldFileWriter;
@@ -14,8 +16,14 @@ using ProgressDisplay = std::function<void(int64_t done, int64_t total, bool gro
 
 // The table of world regions: maps positions to regions, places zones and objects, grows
 // around new content, and runs the per-frame passes over the regions around the camera.
+// The cells are stored with room ahead on the sides the table grew, so that content crossing
+// region borders one at a time does not copy the whole table at every border.
 class WorldIndexator {
 public:
+    // The most regions the table holds (about 200 MB of empty regions): a position whose region
+    // would take it past this ends the program with a report naming the position.
+    static constexpr int64_t maxTableCells = int64_t(1) << 21;
+
     explicit WorldIndexator(float parSizeOneRegion);
     ~WorldIndexator();
     WorldIndexator(const WorldIndexator&) = delete;
@@ -35,10 +43,24 @@ public:
     bool place(const Float3& centre, const Float3& size, Int3& posIndex);
     bool addZone(const CubeZone& zone);
     void addObject(const CustomObject& object);
+    // Moves an object to a new position and into the region of that position: at once, or
+    // when the pass running the object's script (or any pass) ends.
+    void moveObject(CustomObject& object, const Float3& position);
     Int3 growToInclude(const Int3& absoluteIndex);
+    // Ends the program with a report naming `what` (e.g. "position (x, y, z)") when holding the
+    // box between two absolute region indices would take the table past maxTableCells.
+    void checkRoomFor(const Int3& a, const Int3& b, const std::string& what) const;
+    // Changes nothing (the regions keep their buffers) when the bounds stay the same.
     void crop();
     void discardAllBuffers();
     bool isCubeTypeUsed(int cubeTypeId) const;
+    // Calls visit on every region of the table, x outermost, then y, then z.
+    template <typename Visit> void forEachRegion(Visit visit) const {
+        for (int x = 0; x < tableRegionSize.x(); ++x)
+            for (int y = 0; y < tableRegionSize.y(); ++y)
+                for (int z = 0; z < tableRegionSize.z(); ++z)
+                    visit(*getRegion(Int3(x, y, z)));
+    }
     void setLoadProgressive(bool flag);
 
     void manage(const Float3& cameraPosition,
@@ -61,20 +83,46 @@ public:
     float sizeOneRegion;
     Int3 regionOrigin;
     Int3 tableRegionSize;
+    // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
+    // table hold its regions, the others (room ahead) are NULL.
     WorldRegion** tableRegions = nullptr;
+    Int3 storageOrigin;
+    Int3 storageSize;
     float viewDistance = 0.f;
     bool loadProgressive = true;
     // Set by the world that shows the table in a window; empty for tools and tests without one.
     ProgressDisplay progressDisplay;
 
 private:
+    struct CellInView {
+        WorldRegion* region;
+        Int3 absoluteIndex;
+        bool isOnSurface; // of the cube of regions in view
+    };
+
     int cellOf(const Int3& posIndex) const;
+    int storageCellOf(const Int3& absoluteIndex) const;
     int cellCount() const;
     WorldRegion* regionAt(const Float3& point) const; // NULL outside the table
     void resize(const Int3& nearChange, const Int3& farChange);
+    bool storageHolds(const Int3& origin, const Int3& size) const;
+    void reallocateStorage(const Int3& origin, const Int3& size);
     int viewRadius() const;
+    // Taken before a pass runs any script: scripts may grow the table and shift its indices.
+    std::vector<CellInView> cellsInView(const Float3& cameraPosition) const;
+    Float3 centreOfAbsoluteIndex(const Int3& absoluteIndex) const;
+    void beginPass() { ++passDepth; }
+    // Objects that moved during the passes find their new region once the outermost one ends.
+    void endPass();
+    void placeMovedObjects();
     std::vector<CubeZone*> columnOccluders(int x, int z) const;
     void showProgress(int x, int y, int z, bool growing, int64_t& lastDraw) const;
+
+    ObjectPass objectPass;
+    int passDepth = 0; // a script run by one pass can start another (draw3DWorld in lua_manage)
 };
+
+// "(x, y, z)" with any NaN written as nan.
+std::string positionText(const Float3& position);
 
 extern WorldIndexator* worldIndexator;

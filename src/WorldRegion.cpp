@@ -18,11 +18,14 @@
 namespace {
 constexpr size_t objectRecordBytes = 16;
 
-// Ties go to the later element.
-template <typename List> typename List::iterator nearestTo(List& list, const Float3& point) {
+// Ties go to the later element; elements the filter refuses do not count.
+template <typename List, typename Filter>
+typename List::iterator nearestTo(List& list, const Float3& point, Filter counts) {
     auto best = list.end();
     float bestDistance = 0.f;
     for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!counts(*it))
+            continue;
         float d = distance(it->position, point);
         if (best == list.end() || d <= bestDistance) {
             best = it;
@@ -51,14 +54,15 @@ void WorldRegion::addZone(const CubeZone& zone) {
     cubeZones.push_back(zone);
 }
 
-void WorldRegion::addObject(const CustomObject& object) {
+CustomObject& WorldRegion::addObject(const CustomObject& object) {
     objects.push_back(object);
+    return objects.back();
 }
 
 bool WorldRegion::removeZoneAt(const Float3& point, bool nearest) {
     auto found = cubeZones.end();
     if (nearest) {
-        found = nearestTo(cubeZones, point);
+        found = nearestTo(cubeZones, point, [](const CubeZone&) { return true; });
     } else {
         for (auto it = cubeZones.begin(); it != cubeZones.end(); ++it)
             if (samePosition(it->position, point) || it->containsPoint(point)) {
@@ -73,30 +77,37 @@ bool WorldRegion::removeZoneAt(const Float3& point, bool nearest) {
     return true;
 }
 
+std::list<CustomObject>::iterator findObjectAt(std::list<CustomObject>& objects,
+                                               const Float3& point, bool nearest) {
+    auto exists = [](const CustomObject& object) { return !object.isRemoved; };
+    if (nearest)
+        return nearestTo(objects, point, exists);
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        if (exists(*it) && samePosition(it->position, point))
+            return it;
+    return objects.end();
+}
+
 bool WorldRegion::removeObjectAt(const Float3& point, bool nearest) {
-    auto found = objects.end();
-    if (nearest) {
-        found = nearestTo(objects, point);
-    } else {
-        for (auto it = objects.begin(); it != objects.end(); ++it)
-            if (samePosition(it->position, point)) {
-                found = it;
-                break;
-            }
-    }
+    auto found = findObjectAt(objects, point, nearest);
     if (found == objects.end())
         return false;
-    if (found->isBeingManaged)
-        found->autoDestroy = true; // its own manage call is still running: removed right after
-    else
-        objects.erase(found);
+    removeObject(found);
     return true;
+}
+
+void WorldRegion::removeObject(std::list<CustomObject>::iterator object) {
+    if (object->isInUse)
+        object->isRemoved = true;
+    else
+        objects.erase(object);
 }
 
 void WorldRegion::clear() {
     discardBuffers();
     cubeZones.clear();
-    objects.clear();
+    for (auto it = objects.begin(); it != objects.end();)
+        removeObject(it++);
 }
 
 bool WorldRegion::containsSolidPoint(const Float3& point) const {
@@ -127,34 +138,59 @@ std::pair<int, int> WorldRegion::buildBuffers() {
     return regionVBO->upload();
 }
 
-std::pair<int, int> WorldRegion::draw(const std::function<void(CustomObject&)>& drawObject) {
+std::pair<int, int> WorldRegion::draw(ObjectPass& pass,
+                                      const std::function<void(CustomObject&)>& drawObject) {
     std::pair<int, int> built = buildBuffers();
     setSceneLighting(false);
     glEnable(GL_TEXTURE_2D); // the objects drawn in the previous region may have turned it off
     regionVBO->draw();
     setSceneLighting(true);
-    for (CustomObject& object : objects)
+    visitObjects(pass, [&](CustomObject& object) {
         drawObject(object);
+        return false;
+    });
     setSceneLighting(false);
     return built;
 }
 
-void WorldRegion::manageContents(std::vector<CustomObject>& moved,
+void WorldRegion::manageContents(ObjectPass& pass,
                                  const std::function<bool(CustomObject&)>& manageObject) {
     isVisited = true;
     for (const CubeZone& zone : cubeZones)
         getCubeType(zone.cubeTypeId);
+    visitObjects(pass, manageObject);
+}
+
+// The script may add objects to this list, remove any of them (the one it runs for only gets
+// marked) or move them elsewhere: the next object is taken only once the script has returned.
+void WorldRegion::visitObjects(ObjectPass& pass, const std::function<bool(CustomObject&)>& visit) {
     for (auto it = objects.begin(); it != objects.end();) {
-        Float3 before = it->position;
-        if (manageObject(*it)) {
-            it = objects.erase(it);
-        } else if (!samePosition(it->position, before)) {
-            moved.push_back(*it);
-            it = objects.erase(it);
-        } else {
-            ++it;
-        }
+        CustomObject& object = *it;
+        auto current = it++;
+        if (object.isRemoved || object.firstFrame > pass.frame)
+            continue;
+        Float3 before = object.position;
+        bool wasInUse = object.isInUse; // a pass started from its own script is running it
+        object.isInUse = true;
+        bool asksRemoval = visit(object);
+        object.isInUse = wasInUse;
+        it = std::next(current);
+        if (wasInUse)
+            continue; // the outer pass finishes its removal or its move
+        if (asksRemoval || object.isRemoved)
+            objects.erase(current);
+        else if (!samePosition(object.position, before))
+            pass.moved.splice(pass.moved.end(), objects, current);
     }
+}
+
+bool WorldRegion::releaseObject(const CustomObject& object, std::list<CustomObject>& to) {
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        if (&*it == &object) {
+            to.splice(to.end(), objects, it);
+            return true;
+        }
+    return false;
 }
 
 void WorldRegion::discardBuffers() {

@@ -3,6 +3,7 @@
 #include "CubeZone.h"
 #include "CustomObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <utility>
@@ -13,6 +14,19 @@ class WorldFileReader;
 class WorldFileWriter;
 
 enum RegionBlock { REGION_BLOCK_ZONES, REGION_BLOCK_OBJECTS };
+
+// What one pass over the regions' objects (manage or draw) shares with every region it visits.
+struct ObjectPass {
+    // Frames are counted by the manage pass; objects made during a pass wait for the next one.
+    uint64_t frame = 0;
+    // Objects whose position changed during the pass, placed in their new region afterwards.
+    std::list<CustomObject> moved;
+};
+
+// The object exactly at the point, or the one nearest to it (the later one on ties); removed
+// objects do not count. end() when there is none.
+std::list<CustomObject>::iterator findObjectAt(std::list<CustomObject>& objects,
+                                               const Float3& point, bool nearest);
 
 // Computes one zone's static shadows against candidate occluders and a light.
 using ZoneShadowFunction =
@@ -28,7 +42,7 @@ public:
     WorldRegion& operator=(const WorldRegion&) = delete;
 
     void addZone(const CubeZone& zone);
-    void addObject(const CustomObject& object);
+    CustomObject& addObject(const CustomObject& object);
     bool removeZoneAt(const Float3& point, bool nearest);
     bool removeObjectAt(const Float3& point, bool nearest);
     void clear();
@@ -39,11 +53,12 @@ public:
     // (number of buffers, number of vertices) built now; (0, 0) when already built.
     std::pair<int, int> buildBuffers();
     // Zones unlit, then objects lit. Gives buildBuffers' counts.
-    std::pair<int, int> draw(const std::function<void(CustomObject&)>& drawObject);
-    // manageObject answers whether the object asks to be removed. Objects whose position
-    // changed leave this region for the moved list.
-    void manageContents(std::vector<CustomObject>& moved,
-                        const std::function<bool(CustomObject&)>& manageObject);
+    std::pair<int, int> draw(ObjectPass& pass,
+                             const std::function<void(CustomObject&)>& drawObject);
+    // manageObject answers whether the object asks to be removed.
+    void manageContents(ObjectPass& pass, const std::function<bool(CustomObject&)>& manageObject);
+    // Takes the object out of this region into the list; false when it is not here.
+    bool releaseObject(const CustomObject& object, std::list<CustomObject>& to);
     void discardBuffers();
     void appendZoneReferences(std::vector<CubeZone*>& list);
     void computeShadows(const std::vector<CubeZone*>& candidates, const Float3& light,
@@ -55,7 +70,14 @@ public:
 
     VBO* regionVBO = nullptr;
     std::vector<CubeZone> cubeZones;
-    // A list keeps each object in place while scripts add objects during its own manage call.
+    // A list keeps each object in place while scripts add or remove objects during its own
+    // script calls, and moves an object to another region without copying it.
     std::list<CustomObject> objects;
     bool isVisited = false;
+
+private:
+    // Runs visit on each object the pass may visit; visit answers whether it asks to be removed.
+    void visitObjects(ObjectPass& pass, const std::function<bool(CustomObject&)>& visit);
+    // Erases the object, or only marks it removed while a pass runs its script.
+    void removeObject(std::list<CustomObject>::iterator object);
 };

@@ -727,13 +727,12 @@ TEST_F(EditorMenuTest, RandomObjectsVisitEverySquareInXMajorOrder) {
         ++squares;
     }
     EXPECT_EQ(squares, 64);
-    for (int i = 0; i < worldIndexator->tableRegionSize.x() * worldIndexator->tableRegionSize.y() *
-                            worldIndexator->tableRegionSize.z();
-         ++i)
-        for (const CustomObject& object : worldIndexator->tableRegions[i]->objects) {
+    worldIndexator->forEachRegion([&](const WorldRegion& region) {
+        for (const CustomObject& object : region.objects) {
             EXPECT_FLOAT_EQ(object.position.y(), 10.f) << "on the slab";
             ++placed;
         }
+    });
     EXPECT_GT(placed, 0u) << "objects land where the slab lies";
 }
 

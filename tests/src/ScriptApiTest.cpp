@@ -135,3 +135,45 @@ TEST(ScriptApiModels, AnimationSpeedSetsTheFramePeriod) {
     EXPECT_TRUE(model->isAnimating);
     luaL_dostring(LuaFuncs::lua, "unload3DModel(model)");
 }
+
+// Speed 0 stops the frames; tiny speeds give the longest period (an hour), huge ones the
+// shortest (0); a negative speed plays the frames the other way round.
+TEST(ScriptApiModels, AnimationSpeedsOfZeroTinyHugeAndNegativeHaveSaneMeanings) {
+    ensureTestDevice();
+    std::string dir = makeTempDirectory("api");
+    std::string coin = "'" + sourcePath("game/models/coin.obj") + "'";
+    writeFile(dir + "/world.lua",
+              "model = load3DModelAnimated(250, " + coin + ", " + coin + ", " + coin + ")\n");
+    LuaFuncs host(nullptr, nullptr, dir + "/world.lua");
+    lua_getglobal(LuaFuncs::lua, "model");
+    auto* model = static_cast<Animated3DModel*>(lua_touserdata(LuaFuncs::lua, -1));
+    lua_pop(LuaFuncs::lua, 1);
+    ASSERT_NE(model, nullptr);
+    auto setSpeed = [](const std::string& speed) {
+        luaL_dostring(LuaFuncs::lua, ("setModelAnimationSpeed(model, " + speed + ")").c_str());
+    };
+    setSpeed("0");
+    int clock = 1000;
+    int shown = model->currentFrame;
+    for (int i = 0; i < 5; ++i, clock += 1000)
+        model->drawAtTime(clock);
+    EXPECT_EQ(model->currentFrame, shown) << "speed 0 stops the frames";
+
+    setSpeed("1e-9");
+    EXPECT_EQ(model->framePeriod, 3600 * 1000);
+    model->drawAtTime(2147483000); // near the end of the clock's range: no overflow
+    EXPECT_EQ(model->nextFrameTime, 2147483000LL + 3600 * 1000);
+    setSpeed("1e300");
+    EXPECT_EQ(model->framePeriod, 0);
+
+    setSpeed("-200");
+    EXPECT_EQ(model->framePeriod, 500);
+    model->nextFrameTime = 0;
+    model->currentFrame = 0;
+    model->drawAtTime(100);
+    EXPECT_EQ(model->currentFrame, 1) << "upwards";
+    setSpeed("200");
+    model->drawAtTime(700);
+    EXPECT_EQ(model->currentFrame, 0) << "downwards again";
+    luaL_dostring(LuaFuncs::lua, "unload3DModel(model)");
+}

@@ -1,5 +1,6 @@
 #include "CubeWorldFixture.h"
 #include "CubeZone.h"
+#include "RegionVisit.h"
 #include "VBO.h"
 #include "WorldRegion.h"
 
@@ -63,15 +64,16 @@ TEST_F(RegionTable, UnknownCubeTypesAndNegativeObjectTypesAreRefused) {
     EXPECT_TRUE(regionAt(Float3(5.f, 5.f, 5.f))->isEmpty());
 }
 
+// Regions keep their buffers: their geometry does not depend on where the table stores them.
 TEST_F(RegionTable, GrowsOnTheNeededSidesOnlyAndKeepsContents) {
     ASSERT_TRUE(world->addZone(Float3(5.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f), solid));
     WorldRegion* holder = regionAt(Float3(5.f, 5.f, 5.f));
-    holder->regionVBO = new VBO();
+    VBO* built = holder->regionVBO = new VBO();
     ASSERT_TRUE(world->addObject(Float3(1000.f, 5.f, -500.f), 3)); // x index 6, z index -4
     EXPECT_EQ(worldIndexator->regionOrigin, Int3(-1, -1, -4));
     EXPECT_EQ(worldIndexator->tableRegionSize, Int3(8, 2, 5));
     EXPECT_EQ(regionAt(Float3(5.f, 5.f, 5.f)), holder);
-    EXPECT_EQ(holder->regionVBO, nullptr);
+    EXPECT_EQ(holder->regionVBO, built);
     EXPECT_TRUE(worldIndexator->isSolidAt(Float3(5.f, 5.f, 5.f)));
     EXPECT_EQ(regionAt(Float3(1000.f, 5.f, -500.f))->objects.size(), 1u);
 }
@@ -88,6 +90,51 @@ TEST_F(RegionTable, CropKeepsTheInitialBoxAndTheContent) {
     EXPECT_EQ(worldIndexator->regionOrigin, Int3(-1, -1, -1));
     EXPECT_EQ(worldIndexator->tableRegionSize, Int3(8, 2, 2));
     EXPECT_EQ(regionAt(Float3(1000.f, 5.f, 5.f))->objects.size(), 1u);
+}
+
+TEST_F(RegionTable, CrossingBordersOneAtATimeCopiesTheTableOnlyNowAndThen) {
+    WorldRegion** storage = worldIndexator->tableRegions;
+    int copies = 0;
+    const int crossings = 64;
+    for (int k = 1; k <= crossings; ++k) {
+        ASSERT_TRUE(world->addObject(Float3(160.f * k + 5.f, 5.f, 5.f), 1));
+        ASSERT_TRUE(world->addObject(Float3(5.f, 5.f, -160.f * k - 5.f), 2));
+        if (worldIndexator->tableRegions != storage) {
+            ++copies;
+            storage = worldIndexator->tableRegions;
+        }
+    }
+    EXPECT_LE(copies, 20); // one a border (128) before the room ahead
+    EXPECT_EQ(worldIndexator->regionOrigin, Int3(-1, -1, -crossings - 1));
+    EXPECT_EQ(worldIndexator->tableRegionSize, Int3(crossings + 2, 2, crossings + 2));
+    for (int k = 1; k <= crossings; ++k) {
+        EXPECT_TRUE(worldIndexator->removeObjectAt(Float3(160.f * k + 5.f, 5.f, 5.f), false));
+        EXPECT_TRUE(worldIndexator->removeObjectAt(Float3(5.f, 5.f, -160.f * k - 5.f), false));
+    }
+    int regions = 0;
+    forEachRegion([&](const WorldRegion& region) {
+        EXPECT_TRUE(region.isEmpty());
+        ++regions;
+    });
+    EXPECT_EQ(regions, (crossings + 2) * 2 * (crossings + 2));
+}
+
+TEST_F(RegionTable, CropKeepsTheBuffersOfTheRegionsItKeeps) {
+    ASSERT_TRUE(world->addZone(Float3(5.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f), solid));
+    WorldRegion* holder = regionAt(Float3(5.f, 5.f, 5.f));
+    VBO* built = holder->regionVBO = new VBO();
+    worldIndexator->crop(); // the bounds stay
+    EXPECT_EQ(holder->regionVBO, built);
+    ASSERT_TRUE(world->addObject(Float3(2000.f, 700.f, -900.f), 1));
+    EXPECT_EQ(worldIndexator->tableRegionSize, Int3(14, 6, 7));
+    EXPECT_TRUE(worldIndexator->removeObjectAt(Float3(2000.f, 700.f, -900.f), false));
+    worldIndexator->crop(); // shrinks back to the initial box
+    EXPECT_EQ(worldIndexator->tableRegionSize, Int3(2, 2, 2));
+    EXPECT_EQ(regionAt(Float3(5.f, 5.f, 5.f)), holder);
+    EXPECT_EQ(holder->regionVBO, built);
+    ASSERT_TRUE(world->addObject(Float3(-2000.f, 5.f, 5.f), 1)); // grows again
+    EXPECT_EQ(worldIndexator->regionOrigin, Int3(-13, -1, -1));
+    EXPECT_TRUE(worldIndexator->isSolidAt(Float3(5.f, 5.f, 5.f)));
 }
 
 TEST_F(RegionTable, RemovalByExactCentreByContainmentAndNearest) {
@@ -164,6 +211,65 @@ TEST_F(RegionTable, ContentAddedWhileManagingManagesEveryObjectOnce) {
         return false;
     });
     EXPECT_EQ(calls, (std::map<int, int>{{1, 1}, {2, 1}}));
+}
+
+TEST_F(RegionTable, AnObjectRemovedWhileItsScriptRunsIsGoneAtOnce) {
+    ASSERT_TRUE(world->addObject(Float3(5.f, 5.f, 5.f), 1));
+    ASSERT_TRUE(world->addObject(Float3(6.f, 5.f, 5.f), 2));
+    std::vector<bool> removals;
+    std::map<int, int> calls;
+    for (int frame = 0; frame < 2; ++frame)
+        worldIndexator->manage(Float3(0.f, 0.f, 0.f), [&](CustomObject& o) {
+            ++calls[o.id];
+            if (o.id == 1)
+                for (int i = 0; i < 2; ++i)
+                    removals.push_back(worldIndexator->removeObjectAt(o.position, false));
+            return false;
+        });
+    EXPECT_EQ(removals, (std::vector<bool>{true, false}));
+    EXPECT_EQ(calls, (std::map<int, int>{{1, 1}, {2, 2}}));
+    ASSERT_EQ(regionAt(Float3(5.f, 5.f, 5.f))->objects.size(), 1u);
+}
+
+TEST_F(RegionTable, ObjectsMadeWhileManagingWaitForTheNextFrame) {
+    ASSERT_TRUE(world->addObject(Float3(5.f, 5.f, 5.f), 1));
+    std::vector<int> callsPerFrame;
+    for (int frame = 0; frame < 4; ++frame) {
+        callsPerFrame.push_back(0);
+        worldIndexator->manage(Float3(0.f, 0.f, 0.f), [&](CustomObject& o) {
+            ++callsPerFrame.back();
+            EXPECT_TRUE(world->addObject(o.position, 1)); // its own kind where it stands
+            return false;
+        });
+    }
+    EXPECT_EQ(callsPerFrame, (std::vector<int>{1, 2, 4, 8}));
+}
+
+// Moving splices the object's list node: the object itself, with its serial, changes region.
+TEST_F(RegionTable, MovedObjectsAreTheSameObjectsInTheirNewRegion) {
+    ASSERT_TRUE(world->addObject(Float3(5.f, 5.f, 5.f), 1));
+    ASSERT_TRUE(world->addObject(Float3(6.f, 5.f, 5.f), 2));
+    CustomObject* managed = &regionAt(Float3(5.f, 5.f, 5.f))->objects.front();
+    uint64_t serial = managed->serial;
+    worldIndexator->manage(Float3(0.f, 0.f, 0.f), [](CustomObject& o) {
+        if (o.id == 1)
+            o.position.x() = 700.f;
+        return false;
+    });
+    WorldRegion* far = regionAt(Float3(700.f, 5.f, 5.f));
+    ASSERT_EQ(far->objects.size(), 1u);
+    EXPECT_EQ(&far->objects.front(), managed);
+    EXPECT_EQ(managed->serial, serial);
+}
+
+// Outside the passes a move takes the object to its new region at once.
+TEST_F(RegionTable, ObjectsMovedOutsideThePassesChangeRegionAtOnce) {
+    ASSERT_TRUE(world->addObject(Float3(6.f, 5.f, 5.f), 2));
+    CustomObject& other = regionAt(Float3(6.f, 5.f, 5.f))->objects.front();
+    worldIndexator->moveObject(other, Float3(-900.f, 5.f, 5.f));
+    EXPECT_TRUE(regionAt(Float3(6.f, 5.f, 5.f))->objects.empty());
+    ASSERT_EQ(regionAt(Float3(-900.f, 5.f, 5.f))->objects.size(), 1u);
+    EXPECT_EQ(&regionAt(Float3(-900.f, 5.f, 5.f))->objects.front(), &other);
 }
 
 TEST_F(RegionTable, FillBoxCutsAtRegionBorders) {
