@@ -134,14 +134,16 @@ void Editor3D::enterEditMode(const Float3& playerFeet) {
 void Editor3D::handleKey(const TypedKey& key, int objectTypeCount, bool& clearGlobals) {
     clearGlobals = false;
     nbCustomObjectTypes = objectTypeCount;
-    if (dialogStep >= 1)
-        dialogKey(key.code);
     // The arrows and page keys share their codes with characters ("!" is page up's 33): only
-    // the special keys move the cursor or select types.
-    else if (key.isSpecial)
+    // the special keys move the cursor or select types, and the page keys type no names.
+    if (dialogStep >= 1) {
+        if (!key.isSpecial || !isPageKey(key.code))
+            dialogKey(key.code);
+    } else if (key.isSpecial) {
         handleSpecialKey(key.code);
-    else
+    } else {
         handleCharacterKey(KeyboardManager::lowerCased(key.code));
+    }
 }
 
 void Editor3D::handleCharacterKey(int k) {

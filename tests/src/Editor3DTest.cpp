@@ -441,6 +441,17 @@ TEST_F(EditorDialogTest, EscapeEndsTheDialogAndAModifyRedefinesTheCurrentType) {
     EXPECT_EQ(editor->currentCubeType, 0);
 }
 
+TEST_F(EditorDialogTest, PageKeysTypeNothingIntoTheNames) {
+    key('q', KEY_F3);
+    run("a!b");
+    specialKey(KEY_PAGE_UP);
+    specialKey(KEY_PAGE_DOWN);
+    specialKey(KEY_LEFT);
+    key('"');
+    EXPECT_EQ(editor->textEntry.text, "a!\"b");
+    EXPECT_EQ(editor->dialogStep, 1);
+}
+
 TEST_F(EditorDialogTest, DrawsTheAnswersSoFarAndThePrompt) {
     ensureTestWindow();
     key('q', KEY_F3);
