@@ -1,12 +1,13 @@
 // The world editor driven with real keys and clicks: cube types made through its dialog, a
-// landscape generated and saved, the menus opened from the Menu button.
+// landscape generated and saved, the menus opened from the Menu button; keys released under
+// Shift, menus while the dialog asks, help without its picture, and the clicks of a frame
+// whose first command shows progress.
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
 #include "WorldFileWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <vector>
 
 namespace {
@@ -36,9 +37,12 @@ int itemY(int menuY, int item) {
 // Where each "Generate random at" line put its region, and its kind, as "x;y;z; kind".
 std::vector<std::string> generatedRegions(const std::string& out) {
     std::vector<std::string> regions;
-    std::regex line(R"(Generate random at [^>]*> \(([-0-9;]*)\) \(type (\d)\))");
-    for (std::sregex_iterator m(out.begin(), out.end(), line), end; m != end; ++m)
-        regions.push_back((*m)[1].str() + " " + (*m)[2].str());
+    const std::string line = "Generate random at ", corner = "> (", kind = ") (type ";
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+        size_t from = out.find(corner, at) + corner.size();
+        size_t to = out.find(kind, from);
+        regions.push_back(out.substr(from, to - from) + " " + out.substr(to + kind.size(), 1));
+    }
     return regions;
 }
 
