@@ -51,8 +51,22 @@ void KeyboardManager::onKeyDown(int code, int physicalKey) {
 }
 
 void KeyboardManager::onKeyUp(int code, int physicalKey) {
-    if (isCode(code))
-        release(keyOfCharacter(code, physicalKey));
+    if (!isCode(code))
+        return;
+    int key = keyOfCharacter(code, physicalKey);
+    if (heldKeys.count(key) != 0) {
+        release(key);
+        return;
+    }
+    // Named otherwise than at its press (the keyboard map changed meanwhile): the character
+    // keys that typed this character come up.
+    std::vector<int> typing;
+    for (const auto& held : heldKeys)
+        if (held.first < specialKeyBase &&
+            std::find(held.second.begin(), held.second.end(), code) != held.second.end())
+            typing.push_back(held.first);
+    for (int typingKey : typing)
+        release(typingKey);
 }
 
 void KeyboardManager::onSpecialKeyDown(int code) {

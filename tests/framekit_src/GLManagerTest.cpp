@@ -160,7 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {KEY_PAGE_UP}},
         HeldCase{"function_key", {{E::specialDown, KEY_F3}, {E::nextFrame}}, {KEY_F3}, {KEY_F2}},
-        HeldCase{"release_of_a_key_never_pressed", {{E::up, 'x', 50}}, {}, {'x'}}),
+        HeldCase{"release_of_a_key_never_pressed", {{E::up, 'x', 50}}, {}, {'x'}},
+        HeldCase{"release_named_otherwise_than_the_press",
+                 {{E::down, 'x', 50},
+                  {E::specialDown, KEY_PAGE_UP},
+                  {E::down, '!', keyOne},
+                  {E::up, 'x'},
+                  {E::up, '!', 90},
+                  {E::nextFrame}},
+                 {KEY_PAGE_UP},
+                 {'x', '1'}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
