@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 class FileManager {
@@ -10,4 +11,13 @@ public:
     static std::string getDirectory(const std::string& path);
     // Part after the last '/'; only without any '/', the part after the last '\'.
     static std::string getFileName(const std::string& path);
+
+    // Replacing a file safely: write beside it, flush to disk, rename over it, sync its folder.
+    // The file a chain of symbolic links leads to (the path itself when it is no link).
+    static std::string resolveLinks(const std::string& path);
+    // Everything written to the file is on the disk, so a rename after it cannot leave an
+    // empty file behind after a crash or a power cut.
+    static bool flushToDisk(FILE* file);
+    // The folder holding path records its entries (a rename) on the disk.
+    static bool syncDirectoryOf(const std::string& path);
 };

@@ -39,39 +39,36 @@ void (*GLManager::sleeper)(int) = platform::sleepMilliseconds;
 namespace {
 
 void keyDown(unsigned char key, int, int) {
-    GLManager::keyboardManager->onKeyDown(key);
+    GLManager::keyboardManager->onKeyDown(key, platform::physicalKeyOfCharacter(key));
 }
 void keyUp(unsigned char key, int, int) {
-    GLManager::keyboardManager->onKeyUp(key);
+    GLManager::keyboardManager->onKeyUp(key, platform::physicalKeyOfCharacter(key));
 }
 void specialDown(int key, int, int) {
-    int code = KeyboardManager::mapSpecialKey(key);
-    if (code >= 0)
-        GLManager::keyboardManager->onKeyDown(code);
+    GLManager::keyboardManager->onSpecialKeyDown(KeyboardManager::mapSpecialKey(key));
 }
 void specialUp(int key, int, int) {
-    int code = KeyboardManager::mapSpecialKey(key);
-    if (code >= 0)
-        GLManager::keyboardManager->onKeyUp(code);
+    GLManager::keyboardManager->onSpecialKeyUp(KeyboardManager::mapSpecialKey(key));
 }
 
 void mouseButton(int button, int state, int x, int y) {
-    GLManager::mouseEvents.push_back({x, y, button, state == GLUT_DOWN ? 0 : 1});
-    if (button >= 0 && button < 3)
-        GLManager::isMouseButtonDown[button] = state == GLUT_DOWN;
+    bool isDown = state == GLUT_DOWN;
+    GLManager::mouseEvents.push_back({x, y, button, isDown ? MOUSE_PRESSED : MOUSE_RELEASED});
+    if (button >= MOUSE_LEFT && button <= MOUSE_RIGHT)
+        GLManager::isMouseButtonDown[button] = isDown;
 }
 
 void mouseMoved(int x, int y, int state) {
     GLManager::rawMousePosition = Int2(x, y);
-    GLManager::mouseEvents.push_back({x, y, -1, state});
+    GLManager::mouseEvents.push_back({x, y, MOUSE_MOTION, state});
     if (GLManager::scene2D)
         GLManager::mousePosition = GLManager::scene2D->windowToOverlay(Int2(x, y));
 }
 void mouseDragged(int x, int y) {
-    mouseMoved(x, y, 2);
+    mouseMoved(x, y, MOUSE_DRAGGED);
 }
 void mousePassive(int x, int y) {
-    mouseMoved(x, y, 3);
+    mouseMoved(x, y, MOUSE_MOVED);
 }
 
 // Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
@@ -175,7 +172,7 @@ int GLManager::loopEvent() {
     int height = glutGet(GLUT_WINDOW_HEIGHT);
     if (width != windowSize.x() || height != windowSize.y())
         rescale(width, height);
-    keyboardManager->typedKeys.clear();
+    keyboardManager->startFrame();
     mouseEvents.clear();
     sleeper(pacingSleepMilliseconds(clock() - lastLoopEndMicroseconds));
     int64_t swapStart = clock();

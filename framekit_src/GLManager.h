@@ -12,11 +12,22 @@ class Scene3D;
 class KeyboardManager;
 class SpriteManager;
 
-// One mouse event of the current frame: window pixels (origin top-left), the toolkit's button
-// (0 left, 1 middle, 2 right, 3 wheel up, 4 wheel down, -1 motion) and the state (0 pressed,
-// 1 released, 2 moved with a button held, 3 moved with no button held).
+// Mouse codes, named once: the toolkit's buttons (the wheel arrives as buttons 3 and 4) and the
+// states of a mouse event.
+enum {
+    MOUSE_MOTION = -1, // the button of a motion event
+    MOUSE_LEFT = 0,
+    MOUSE_MIDDLE = 1,
+    MOUSE_RIGHT = 2,
+    MOUSE_WHEEL_UP = 3,
+    MOUSE_WHEEL_DOWN = 4
+};
+enum { MOUSE_PRESSED = 0, MOUSE_RELEASED = 1, MOUSE_DRAGGED = 2, MOUSE_MOVED = 3 };
+
+// One mouse event of the current frame: window pixels (origin top-left), the button and the
+// state (MOUSE_DRAGGED: moved with a button held, MOUSE_MOVED: with no button held).
 struct MouseEvent {
-    int x = 0, y = 0, button = -1, state = 3;
+    int x = 0, y = 0, button = MOUSE_MOTION, state = MOUSE_MOVED;
 };
 
 // The window, its OpenGL context and the frame pump. There is one window per process, so the

@@ -1,29 +1,89 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
-// Key codes: 0..255 the character the toolkit reports, 256..267 F1..F12, 28 right, 29 left,
-// 30 up, 31 down, 33 page up, 34 page down.
+// Every key code the engine, the world and scripts use, named once. Characters are the 8-bit
+// character the toolkit reports, already shifted ("a" and "A" differ); the arrows and page keys
+// share their codes with characters (page up and "!" are both 33); F1..F12 follow the characters.
 enum {
+    KEY_BACKSPACE = 8,
+    KEY_ENTER = 13,
+    KEY_ESCAPE = 27,
     KEY_RIGHT = 28,
     KEY_LEFT = 29,
     KEY_UP = 30,
     KEY_DOWN = 31,
     KEY_PAGE_UP = 33,
     KEY_PAGE_DOWN = 34,
+    KEY_DELETE = 127,
     KEY_F1 = 256,
-    KEY_COUNT = 268
+    KEY_F2,
+    KEY_F3,
+    KEY_F4,
+    KEY_F5,
+    KEY_F6,
+    KEY_F7,
+    KEY_F8,
+    KEY_F9,
+    KEY_F10,
+    KEY_F11,
+    KEY_F12,
+    KEY_COUNT
 };
 
+// One key press of the frame. Since the arrows and page keys share their codes with characters,
+// it also says whether a special key gave it.
+struct TypedKey {
+    int code = 0;
+    bool isSpecial = false;
+
+    static TypedKey character(int code) { return TypedKey{code, false}; }
+    static TypedKey special(int code) { return TypedKey{code, true}; }
+    bool operator==(const TypedKey& other) const {
+        return code == other.code && isSpecial == other.isSpecial;
+    }
+};
+
+// What the keyboard did: the frame's presses in order, and which keys read as down. A key is
+// followed by its place on the keyboard, not by the character it types, so a key released while
+// a modifier changed its character still comes up.
 class KeyboardManager {
 public:
+    // The platform could not say which key typed the character.
+    static constexpr int unknownPhysicalKey = -1;
+
+    // Held keys: true from a key's press to its release.
     bool keyDown[KEY_COUNT] = {};
-    std::vector<int> typedKeys; // this frame's pressed keys, in arrival order
+    // Keys pressed during this frame's event processing, held or not any more, so that a tap
+    // shorter than a frame is still seen by the frame.
+    bool pressedThisFrame[KEY_COUNT] = {};
+    std::vector<TypedKey> typedKeys; // this frame's presses, in arrival order
 
     // The toolkit's special key to our code, or -1 when it is not mapped.
     static int mapSpecialKey(int glutKey);
+    // Folds the case of ASCII letters only; every other code is returned as it is.
+    static int lowerCased(int code);
 
-    void onKeyDown(int code);
-    void onKeyUp(int code);
-    bool isKeyDown(int code) const { return code >= 0 && code < KEY_COUNT && keyDown[code]; }
+    // physicalKey names the key on the keyboard whatever the modifiers make it type.
+    void onKeyDown(int code, int physicalKey = unknownPhysicalKey);
+    void onKeyUp(int code, int physicalKey = unknownPhysicalKey);
+    void onSpecialKeyDown(int code);
+    void onSpecialKeyUp(int code);
+    // Forgets the previous frame's presses; called before a frame's events are processed.
+    void startFrame();
+
+    // True while the key is held, and during the whole frame in which it was pressed.
+    bool isKeyDown(int code) const {
+        return isCode(code) && (keyDown[code] || pressedThisFrame[code]);
+    }
+
+private:
+    static bool isCode(int code) { return code >= 0 && code < KEY_COUNT; }
+    void press(int code, int key);
+    void release(int key);
+
+    // Each held key with the codes it has typed since its press (a modifier pressed meanwhile
+    // makes its auto-repeat type another character).
+    std::map<int, std::vector<int>> heldKeys;
 };

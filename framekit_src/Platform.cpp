@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "KeyboardManager.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -223,6 +225,43 @@ void sleepMilliseconds(int milliseconds) {
 int64_t systemTimeMicroseconds() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+KeySym keysymOfCharacter(int character) {
+    switch (character) {
+    case KEY_BACKSPACE:
+        return XK_BackSpace;
+    case '\t':
+        return XK_Tab;
+    case KEY_ENTER:
+        return XK_Return;
+    case KEY_ESCAPE:
+        return XK_Escape;
+    case KEY_DELETE:
+        return XK_Delete;
+    default:
+        break;
+    }
+    if (character >= 1 && character <= 26) // a letter typed with Control
+        return XK_a + static_cast<KeySym>(character - 1);
+    // Latin-1 characters are their own key symbols.
+    if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
+        return static_cast<KeySym>(character);
+    return NoSymbol;
+}
+
+} // namespace
+
+// The toolkit's window shares the display connection of the current OpenGL context.
+int physicalKeyOfCharacter(int character) {
+    Display* d = glXGetCurrentDisplay();
+    KeySym symbol = keysymOfCharacter(character);
+    if (!d || symbol == NoSymbol)
+        return -1;
+    KeyCode key = XKeysymToKeycode(d, symbol);
+    return key != 0 ? key : -1;
 }
 
 void* glProcAddress(const char* name) {

@@ -35,6 +35,10 @@ void sleepMilliseconds(int milliseconds);
 // Wall clock in microseconds since the epoch; follows changes of the system time.
 int64_t systemTimeMicroseconds();
 
+// The keyboard key that types the character (with or without modifiers), as the window system
+// numbers it; -1 when it cannot tell (no current window, or no key types the character).
+int physicalKeyOfCharacter(int character);
+
 // OpenGL entry points of the current GLX implementation.
 void* glProcAddress(const char* name);
 // The GLX counterpart of choosing a pixel format with extended attributes (FB configs).

@@ -1,16 +1,40 @@
 #include "SoundManager.h"
 
+#include "Platform.h"
 #include "Sound_OpenAL.h"
 
 #include <AL/alc.h>
 #include <AL/alut.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Waits up to the time for the child to end; false when it is still running.
+bool hasEnded(pid_t child, int timeoutMilliseconds, int& status) {
+    const int pollMilliseconds = 10;
+    for (int waited = 0;; waited += pollMilliseconds) {
+        pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return true;
+        if (ended < 0 && errno != EINTR) {
+            status = 0; // no longer ours to wait for: taken as a device that opens
+            return true;
+        }
+        if (waited >= timeoutMilliseconds)
+            return false;
+        platform::sleepMilliseconds(pollMilliseconds);
+    }
+}
+
+} // namespace
 
 SoundManager::SoundManager(const std::string& programPath) {
     // Machines without a sound card still load, play and time sounds on the silent device.
@@ -38,7 +62,7 @@ Sound_Abstract* SoundManager::getSound(const std::string& path) {
     return sound.get();
 }
 
-bool SoundManager::canOpenDefaultAudioDevice() {
+bool SoundManager::canOpenDefaultAudioDevice(int timeoutMilliseconds) {
     pid_t child = fork();
     if (child < 0)
         return true;
@@ -53,8 +77,12 @@ bool SoundManager::canOpenDefaultAudioDevice() {
         _exit(device != nullptr ? 0 : 1);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return true;
+    if (!hasEnded(child, timeoutMilliseconds, status)) {
+        // A driver that hangs must not hang the start: the silent device does not.
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

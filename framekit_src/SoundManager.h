@@ -20,8 +20,10 @@ public:
     bool owns(const Sound_Abstract* sound) const;
 
     // Whether OpenAL's default output device opens, tried in a child process: OpenAL Soft picks
-    // its output driver once per process, so the answer must come before the first use.
-    static bool canOpenDefaultAudioDevice();
+    // its output driver once per process, so the answer must come before the first use. A
+    // driver that gives no answer within the time counts as no device.
+    static constexpr int audioProbeTimeoutMilliseconds = 3000;
+    static bool canOpenDefaultAudioDevice(int timeoutMilliseconds = audioProbeTimeoutMilliseconds);
 
 private:
     std::map<std::string, std::unique_ptr<Sound_Abstract>> sounds;

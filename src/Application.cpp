@@ -4,7 +4,7 @@
 #include "GLManager.h"
 #include "MainManager.h"
 
-#include <cstdlib>
+#include <climits>
 #include <iostream>
 
 const char* Application::usage() {
@@ -18,6 +18,47 @@ const char* Application::usage() {
            "  --screenshot FILE    write the last drawn frame to FILE (PNG) before ending\n"
            "  --help               print this text and exit\n";
 }
+
+namespace {
+
+// A whole number from 1 to INT_MAX written in decimal digits only, or 0.
+int positiveWholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    long long value = std::stoll(text);
+    return value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
+// The value after the option at i, if there is one; i moves onto it.
+const std::string* optionValue(const std::vector<std::string>& arguments, size_t& i) {
+    if (i + 1 >= arguments.size())
+        return nullptr;
+    return &arguments[++i];
+}
+
+void readFrameCount(const std::vector<std::string>& arguments, size_t& i,
+                    LaunchSettings& settings) {
+    const std::string* value = optionValue(arguments, i);
+    int frames = value ? positiveWholeNumber(*value) : 0;
+    if (frames > 0)
+        settings.maxFrames = frames;
+    else if (settings.usageError.empty())
+        settings.usageError = "--frames needs a positive whole number of frames, not " +
+                              (value ? "'" + *value + "'" : std::string("nothing"));
+}
+
+// A file name beginning with "--" is an option the user forgot the file before.
+void readScreenshotFile(const std::vector<std::string>& arguments, size_t& i,
+                        LaunchSettings& settings) {
+    const std::string* value = optionValue(arguments, i);
+    if (value && !value->empty() && value->compare(0, 2, "--") != 0)
+        settings.screenshotFile = *value;
+    else if (settings.usageError.empty())
+        settings.usageError = "--screenshot needs the name of the PNG file to write";
+}
+
+} // namespace
 
 LaunchSettings Application::parseArguments(const std::vector<std::string>& arguments) {
     LaunchSettings settings;
@@ -44,9 +85,9 @@ LaunchSettings Application::parseArguments(const std::vector<std::string>& argum
         else if (a == "--world_config")
             settings.worldConfigFile = valueAfter(i);
         else if (a == "--frames")
-            settings.maxFrames = std::atoi(valueAfter(i).c_str());
+            readFrameCount(arguments, i, settings);
         else if (a == "--screenshot")
-            settings.screenshotFile = valueAfter(i);
+            readScreenshotFile(arguments, i, settings);
         else if (a == "--help")
             settings.help = true;
     }
@@ -55,6 +96,10 @@ LaunchSettings Application::parseArguments(const std::vector<std::string>& argum
 
 int Application::run(const std::vector<std::string>& arguments) {
     LaunchSettings settings = parseArguments(arguments);
+    if (!settings.usageError.empty()) {
+        std::cerr << "tessera: " << settings.usageError << "\n" << usage();
+        return usageErrorExitCode;
+    }
     if (settings.help) {
         std::cout << usage();
         return 0;

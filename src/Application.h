@@ -14,13 +14,16 @@ struct LaunchSettings {
     bool help = false;
     int maxFrames = -1; // -1: no limit
     std::string screenshotFile;
+    std::string usageError; // why "--frames" or "--screenshot" cannot be used; empty when fine
 };
 
 class Application {
 public:
-    // Unknown arguments are ignored; a value-taking option without a value ends the program
-    // with "Bad arguments!".
+    // Unknown arguments are ignored; a file option without a value ends the program with
+    // "Bad arguments!". A "--frames" that is not a positive whole number, or a "--screenshot"
+    // without a file, is a usage error: run prints it with the usage and returns 2.
     static LaunchSettings parseArguments(const std::vector<std::string>& arguments);
+    static constexpr int usageErrorExitCode = 2;
     static int run(const std::vector<std::string>& arguments);
     static const char* usage();
 };

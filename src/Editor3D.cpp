@@ -18,23 +18,17 @@
 #include "WorldIndexator.h"
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
 namespace {
-constexpr int KEY_F2 = KEY_F1 + 1;
-constexpr int KEY_F3 = KEY_F1 + 2;
-constexpr int KEY_DELETE = 127;
 constexpr float wheelStep = 15.f;
 constexpr float maxCameraDistance = 300.f;
 constexpr int menuButtonWidth = 100;
 constexpr int menuButtonHeight = 30;
-
-int lowerCased(int key) {
-    return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
-}
 
 bool isHeld(int key) {
     return GLManager::keyboardManager->isKeyDown(key);
@@ -112,24 +106,47 @@ int Editor3D::quadrantFromYaw(float angleY) {
     return q < 0 ? q + 4 : q;
 }
 
+Int3 Editor3D::cornerNearest(const Float3& p) {
+    float edge = IndexedWorld::getSizeOneCube();
+    return Int3(static_cast<int>(std::lround(p.x() / edge)),
+                static_cast<int>(std::lround(p.y() / edge)),
+                static_cast<int>(std::lround(p.z() / edge)));
+}
+
 float Editor3D::wheelDistance(float distance, int button) {
-    if (button == 3 && distance > 0.f)
+    if (button == MOUSE_WHEEL_UP && distance > 0.f)
         return distance - wheelStep;
-    if (button == 4 && distance < maxCameraDistance)
+    if (button == MOUSE_WHEEL_DOWN && distance < maxCameraDistance)
         return distance + wheelStep;
     return distance;
 }
 
 // ---- Edit mode ----
 
-void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals) {
+// The grid origin may lie inside the ground, where the camera would see nothing but earth.
+void Editor3D::enterEditMode(const Float3& playerFeet) {
+    if (hasEnteredEditMode)
+        return;
+    hasEnteredEditMode = true;
+    cursor = cornerNearest(playerFeet);
+}
+
+void Editor3D::handleKey(const TypedKey& key, int objectTypeCount, bool& clearGlobals) {
     clearGlobals = false;
     nbCustomObjectTypes = objectTypeCount;
+    // The arrows and page keys share their codes with characters ("!" is page up's 33): only
+    // the special keys move the cursor or select types, and the page keys type no names.
     if (dialogStep >= 1) {
-        dialogKey(key);
-        return;
+        if (!key.isSpecial || !isPageKey(key.code))
+            dialogKey(key.code);
+    } else if (key.isSpecial) {
+        handleSpecialKey(key.code);
+    } else {
+        handleCharacterKey(KeyboardManager::lowerCased(key.code));
     }
-    int k = lowerCased(key);
+}
+
+void Editor3D::handleCharacterKey(int k) {
     bool f2 = isHeld(KEY_F2);
     bool f3 = isHeld(KEY_F3);
     switch (k) {
@@ -150,16 +167,7 @@ void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals) {
             deleteAtCursor(false);
         return;
     case 'g':
-        if (f2) {
-            generateFromHeightmap(8);
-            return;
-        }
-        for (int hillside = 1; hillside <= 4; ++hillside)
-            if (isHeld('0' + hillside)) {
-                generateOneRegion(hillside);
-                return;
-            }
-        generateOneRegion(0);
+        generateByHeldKeys(f2);
         return;
     case 'h':
         if (f2)
@@ -187,36 +195,48 @@ void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals) {
     default:
         break;
     }
-    if (f3 && (k == 'm' || k == 'q')) {
+    if (f3 && (k == 'm' || k == 'q'))
         startDialog(k == 'm');
-        return;
-    }
-    if (f3 && k == 'r') {
+    if (f3 && k == 'r')
         removeLastCubeTypeCommand();
+}
+
+void Editor3D::generateByHeldKeys(bool f2) {
+    if (f2) {
+        generateFromHeightmap(8);
         return;
     }
-    int direction = k == KEY_PAGE_UP ? 1 : -1;
-    if (isPageKey(k) && (isHeld('t') || isHeld('T'))) {
+    for (int hillside = 1; hillside <= 4; ++hillside)
+        if (isHeld('0' + hillside)) {
+            generateOneRegion(hillside);
+            return;
+        }
+    generateOneRegion(0);
+}
+
+void Editor3D::handleSpecialKey(int code) {
+    int direction = code == KEY_PAGE_UP ? 1 : -1;
+    if (isPageKey(code) && (isHeld('t') || isHeld('T'))) {
         selectScriptObjectType(direction);
         return;
     }
-    if (isPageKey(k) && f3) {
+    if (isPageKey(code) && isHeld(KEY_F3)) {
         selectCubeType(direction);
         return;
     }
-    Int3 step = movementStep(k, quadrant);
-    if (f2)
+    Int3 step = movementStep(code, quadrant);
+    if (isHeld(KEY_F2))
         step = halfRegionStep(step, indexedWorld->getNbCubesPerRegionSide());
     cursor += step;
 }
 
 void Editor3D::handleMouse(const MouseEvent& event) {
-    if (event.state == 0)
+    if (event.state == MOUSE_PRESSED)
         cameraDistance = wheelDistance(cameraDistance, event.button);
-    if (event.state == 2 || event.state == 3)
+    if (event.state == MOUSE_DRAGGED || event.state == MOUSE_MOVED)
         GLManager::scene3D->lookByMouseDelta(Int2(event.x, event.y),
-                                             GLManager::isMouseButtonDown[0]);
-    if (event.state == 0 && event.x > GLManager::windowSize.x() - menuButtonWidth &&
+                                             GLManager::isMouseButtonDown[MOUSE_LEFT]);
+    if (event.state == MOUSE_PRESSED && event.x > GLManager::windowSize.x() - menuButtonWidth &&
         event.y < menuButtonHeight)
         openMenu("Menu", 100, 50);
     dispatchMenus(event);
@@ -224,7 +244,7 @@ void Editor3D::handleMouse(const MouseEvent& event) {
 
 void Editor3D::placeCamera() {
     Scene3D* scene = GLManager::scene3D;
-    if (GLManager::isMouseButtonDown[0]) {
+    if (GLManager::isMouseButtonDown[MOUSE_LEFT]) {
         quadrant = quadrantFromYaw(scene->camera.angleY());
         yaw = static_cast<float>(quadrant * 90 + 180);
     } else {
@@ -488,9 +508,6 @@ const char* const dialogLabels[10] = {"Top texture: ",
 const char* const namePrompt = "Enter texture filename and then press enter.";
 const char* const flagPrompt = "Do you want texture repeat? Press 'y' for yes or 'n' for no.";
 const char* const collisionPrompt = "Is collidable? Press 'y' for yes or 'n' for no.";
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_ENTER = 13;
-
 bool isYes(int key) {
     return key == 'y' || key == 'Y';
 }
@@ -505,6 +522,7 @@ void Editor3D::startDialog(bool modify) {
     if (dialogStep != 0 || (modify && indexedWorld->getNbCubeType() < 1))
         return;
     isModify = modify;
+    modifiedCubeType = currentCubeType;
     textEntry.text.clear();
     textEntry.cursor = 0;
     dialogStep = 1;
@@ -560,9 +578,15 @@ void Editor3D::finishDialog() {
     bool noDivideBy8 = flags[1] != 0;
     bool noRandomTexCoords = flags[2] != 0;
     if (isModify) {
+        // The menus cannot remove it meanwhile; a script or a later change still might.
+        if (modifiedCubeType >= indexedWorld->getNbCubeType()) {
+            std::cout << "Could not modify cube aggregate type " << modifiedCubeType + 1
+                      << ": it no longer exists" << std::endl;
+            return;
+        }
         if (!dialogTexturesExist("Could not modify cube aggregate type, missing file : "))
             return;
-        indexedWorld->getCubeType(currentCubeType)
+        indexedWorld->getCubeType(modifiedCubeType)
             ->redefine(textureNames, noStretch, noDivideBy8, noRandomTexCoords, isCollidable);
     } else {
         if (!dialogTexturesExist("Could not create new cube aggregate type, missing file : "))
@@ -606,6 +630,118 @@ namespace {
 constexpr int childOffset = 50;
 } // namespace
 
+const std::map<std::string, std::vector<MenuRow>>& Editor3D::fixedMenus() {
+    using Command = std::function<void(Editor3D&)>;
+    auto row = [](const char* label, const Command& command) {
+        return MenuRow{label, [command](Editor3D& e, EditorMenu&) { command(e); }, false};
+    };
+    // Rows that change the cube types or the world.
+    auto change = [](const char* label, const Command& command) {
+        return MenuRow{label, [command](Editor3D& e, EditorMenu&) { command(e); }, true};
+    };
+    auto deletion = [](const char* label, const Command& command) {
+        return MenuRow{label,
+                       [command](Editor3D& e, EditorMenu&) {
+                           command(e);
+                           worldIndexator->crop();
+                       },
+                       true};
+    };
+    auto child = [](const char* title) {
+        return MenuRow{title,
+                       [title](Editor3D& e, EditorMenu& m) { e.replaceMenu(&m, title, true); }};
+    };
+    auto valueMenu = [](const char* title) {
+        return MenuRow{title, [title](Editor3D& e, EditorMenu&) { e.openMenu(title, 100, 50); }};
+    };
+    auto startsDialog = [](const char* label, bool modify) {
+        return MenuRow{label, [modify](Editor3D& e, EditorMenu& m) {
+                           e.startDialog(modify);
+                           e.closeMenu(&m);
+                       }};
+    };
+    auto heightmap = [](const char* label, int regionsPerSide) {
+        return MenuRow{label,
+                       [regionsPerSide](Editor3D& e, EditorMenu& m) {
+                           if (!e.generateFromHeightmap(regionsPerSide))
+                               e.replaceMenu(&m, "Missing heightmap file!", true);
+                       },
+                       true};
+    };
+    auto hillside = [&change](const char* label, int kind) {
+        return change(label, [kind](Editor3D& e) { e.generateOneRegion(kind); });
+    };
+    static const std::map<std::string, std::vector<MenuRow>> menus = {
+        {"Menu",
+         {child("Help"), child("Cube aggregate types"), child("Script object types"),
+          child("Generate landscapes"), child("Generate random objects"),
+          child("Delete cubes and objects"), child("Shadows calculation"), child("Save and load")}},
+        {"Help", {}},
+        {"Cube aggregate types",
+         {child("Select a cube type"),
+          row("Previous cube type [F3+PgUp]", [](Editor3D& e) { e.selectCubeType(-1); }),
+          row("Next cube type [F3+PgDown]", [](Editor3D& e) { e.selectCubeType(1); }),
+          change("Remove last cube type [F3+r]",
+                 [](Editor3D& e) { e.removeLastCubeTypeCommand(); }),
+          startsDialog("Modify current cube type [F3+m]", true),
+          startsDialog("Add a new cube type [F3+q]", false)}},
+        {"Script object types",
+         {row("Previous script object type [t+PgUp]",
+              [](Editor3D& e) { e.selectScriptObjectType(-1); }),
+          row("Next script object type [t+PgDown]",
+              [](Editor3D& e) { e.selectScriptObjectType(1); })}},
+        {"Generate landscapes",
+         {valueMenu("Configure number of additional random cubes"),
+          valueMenu("Configure heightmap accuracy"), valueMenu("Configure heightmap height factor"),
+          valueMenu("Configure number of custom objects"),
+          MenuRow{
+              "Generate one region",
+              [](Editor3D& e, EditorMenu& m) { e.replaceMenu(&m, "Generate one region", false); }},
+          heightmap("Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 "
+                    "meters) [F2+g]",
+                    8),
+          heightmap("Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, "
+                    "almost 2 km)",
+                    32)}},
+        {"Generate one region",
+         {hillside("One region (32x32 cubes) [g]", 0),
+          hillside("One region hillside 1 [Shift+1+g]", 1),
+          hillside("One region hillside 2 [Shift+2+g]", 2),
+          hillside("One region hillside 3 [Shift+3+g]", 3),
+          hillside("One region hillside 4 [Shift+4+g]", 4)}},
+        {"Missing heightmap file!",
+         {MenuRow{"Ok", [](Editor3D& e, EditorMenu& m) { e.closeMenu(&m); }}}},
+        {"Generate random objects",
+         {valueMenu("Configure number of custom objects"),
+          change("Add random objects on 2x2 regions", [](Editor3D& e) { e.scatterObjects(2); }),
+          change("Add random objects on 8x8 regions", [](Editor3D& e) { e.scatterObjects(8); }),
+          change("Add random objects on 32x32 regions",
+                 [](Editor3D& e) { e.scatterObjects(32); })}},
+        {"Delete cubes and objects",
+         {deletion("Delete cube or object below cursor [del]",
+                   [](Editor3D& e) { e.deleteAtCursor(false); }),
+          deletion("Delete the nearest cube or object in region [d]",
+                   [](Editor3D& e) { e.deleteAtCursor(true); }),
+          deletion("Clear all cubes and objects in current region [F2+d]",
+                   [](Editor3D& e) { e.clearRegionAtCursor(); }),
+          deletion("Clear all cubes and objects in 8x8x8 regions around cursor",
+                   [](Editor3D& e) { e.clearRegionsAround(4); }),
+          deletion("Clear all cubes and objects in 32x32x32 regions around cursor",
+                   [](Editor3D& e) { e.clearRegionsAround(16); }),
+          deletion("Clear all cubes and objects in all regions [F2+del]",
+                   [](Editor3D& e) { e.clearAllRegions(); })}},
+        {"Shadows calculation",
+         {change("calculate shadows current region [h]",
+                 [](Editor3D& e) { e.shadowsOfCursorRegion(); }),
+          change("calculate shadows all regions [F2+h]",
+                 [](Editor3D& e) { e.shadowsOfAllRegions(); })}},
+        {"Save and load",
+         {row("Save world into world.dat [s]", [](Editor3D& e) { e.saveWorld(); }),
+          change("Load world from world.dat [l]", [](Editor3D& e) { e.loadWorld(); })}},
+    };
+    return menus;
+}
+
 EditorMenu* Editor3D::openMenu(const std::string& title, int x, int y) {
     EditorMenu* menu;
     if (const EditorMenu::ValueMenu* values = EditorMenu::findValueMenu(title)) {
@@ -614,17 +750,33 @@ EditorMenu* Editor3D::openMenu(const std::string& title, int x, int y) {
         menu = new EditorMenu(title, x, y);
         for (int i = 0; i < indexedWorld->getNbCubeType(); ++i) {
             menu->items.push_back(std::to_string(i + 1));
-            menu->setIcon(i, "cube_textures/" + indexedWorld->getCubeType(i)->textureName[0]);
+            std::string icon = "cube_textures/" + indexedWorld->getCubeType(i)->textureName[0];
+            if (FileManager::fileExists(icon))
+                menu->setIcon(i, icon);
         }
     } else {
-        auto fixed = EditorMenu::fixedMenus().find(title);
-        ASSERT_MSG(fixed != EditorMenu::fixedMenus().end(), "no editor menu is called " + title);
-        menu = new EditorMenu(title, x, y, fixed->second);
+        auto fixed = fixedMenus().find(title);
+        ASSERT_MSG(fixed != fixedMenus().end(), "no editor menu is called " + title);
+        std::vector<std::string> labels;
+        for (const MenuRow& row : fixed->second)
+            labels.push_back(row.label);
+        menu = new EditorMenu(title, x, y, labels);
         if (title == "Help")
-            menu->setPicture("menus/editor_box.png");
+            showHelpPicture(*menu);
     }
     menus.push_back(menu);
     return menu;
+}
+
+// Like every other file the editor reads, the picture is looked for first: a missing one must
+// not end the program with the world unsaved.
+void Editor3D::showHelpPicture(EditorMenu& menu) {
+    const char* const picture = "menus/editor_box.png";
+    if (FileManager::fileExists(picture))
+        menu.setPicture(picture);
+    else
+        std::cout << "The help picture " << picture << " is missing: the help opens without it"
+                  << std::endl;
 }
 
 void Editor3D::closeMenu(EditorMenu* menu) {
@@ -658,93 +810,28 @@ void Editor3D::actOnMenuItem(EditorMenu* menu, int item) {
     if (const EditorMenu::ValueMenu* values = EditorMenu::findValueMenu(title)) {
         *values->setting = values->choices[static_cast<size_t>(item)].value;
         closeMenu(menu);
-    } else if (title == "Menu") {
-        replaceMenu(menu, EditorMenu::fixedMenus().at("Menu")[static_cast<size_t>(item)], true);
-    } else if (title == "Cube aggregate types") {
-        actOnCubeTypeItem(menu, item);
-    } else if (title == "Select a cube type") {
+        return;
+    }
+    if (title == "Select a cube type") {
         if (item < indexedWorld->getNbCubeType())
             currentCubeType = item;
-    } else if (title == "Script object types") {
-        selectScriptObjectType(item == 0 ? -1 : 1);
-    } else if (title == "Generate landscapes") {
-        actOnLandscapeItem(menu, item);
-    } else if (title == "Generate one region") {
-        generateOneRegion(item);
-    } else if (title == "Missing heightmap file!") {
-        closeMenu(menu);
-    } else if (title == "Generate random objects") {
-        if (item == 0)
-            openMenu(menu->items[0], 100, 50);
-        else
-            scatterObjects(item == 1 ? 2 : item == 2 ? 8 : 32);
-    } else if (title == "Delete cubes and objects") {
-        actOnDeleteItem(item);
-    } else if (title == "Shadows calculation") {
-        if (item == 0)
-            shadowsOfCursorRegion();
-        else
-            shadowsOfAllRegions();
-    } else if (title == "Save and load") {
-        if (item == 0)
-            saveWorld();
-        else
-            loadWorld();
+        return;
     }
+    const MenuRow& row = fixedMenus().at(title).at(static_cast<size_t>(item));
+    if (row.changesWorld && isWaitingForDialog())
+        return;
+    row.action(*this, *menu);
 }
 
-void Editor3D::actOnCubeTypeItem(EditorMenu* menu, int item) {
-    switch (item) {
-    case 0:
-        replaceMenu(menu, "Select a cube type", true);
-        return;
-    case 1:
-        selectCubeType(-1);
-        return;
-    case 2:
-        selectCubeType(1);
-        return;
-    case 3:
-        removeLastCubeTypeCommand();
-        return;
-    default:
-        startDialog(item == 4);
-        closeMenu(menu);
-    }
-}
-
-void Editor3D::actOnLandscapeItem(EditorMenu* menu, int item) {
-    if (item <= 3) {
-        openMenu(menu->items[static_cast<size_t>(item)], 100, 50);
-    } else if (item == 4) {
-        replaceMenu(menu, "Generate one region", false);
-    } else if (!generateFromHeightmap(item == 5 ? 8 : 32)) {
-        replaceMenu(menu, "Missing heightmap file!", true);
-    }
-}
-
-void Editor3D::actOnDeleteItem(int item) {
-    switch (item) {
-    case 0:
-        deleteAtCursor(false);
-        break;
-    case 1:
-        deleteAtCursor(true);
-        break;
-    case 2:
-        clearRegionAtCursor();
-        break;
-    case 3:
-        clearRegionsAround(4);
-        break;
-    case 4:
-        clearRegionsAround(16);
-        break;
-    default:
-        clearAllRegions();
-        break;
-    }
-    worldIndexator->crop();
+// The dialog answers for the cube type it started on: a command that changes the type list or
+// the world under it waits until the dialog is done.
+bool Editor3D::isWaitingForDialog() const {
+    if (dialogStep <= 0)
+        return false;
+    std::cout << "The cube type dialog is still asking: answer it or press Escape before this "
+                 "command"
+              << std::endl;
+    return true;
 }
 
 void Editor3D::drawMenus(Font* font) {
@@ -765,18 +852,19 @@ void Editor3D::startBoxSelection(const Float3& point) {
     selectionCurrent = selectionStart;
 }
 
-void Editor3D::handlePlayKey(int key) {
+void Editor3D::handlePlayKey(const TypedKey& key) {
     if (!isBusy)
         return;
-    selectionCurrent += movementStep(key, quadrant);
-    if (key == ' ')
+    if (key.isSpecial)
+        selectionCurrent += movementStep(key.code, quadrant);
+    else if (key.code == ' ')
         isConfirmed = true;
 }
 
 bool Editor3D::handlePlayMouse(const MouseEvent& event) {
     if (!isBusy)
         return false;
-    if (event.state == 2 || event.state == 3)
+    if (event.state == MOUSE_DRAGGED || event.state == MOUSE_MOVED)
         GLManager::scene3D->lookByMouseDelta(Int2(event.x, event.y), true);
     return true;
 }

@@ -5,12 +5,16 @@
 #include "EditText.h"
 
 #include <list>
+#include <map>
 #include <string>
+#include <vector>
 
 class EditorMenu;
 class Font;
 class IndexedWorld;
+struct MenuRow;
 struct MouseEvent;
+struct TypedKey;
 
 // The in-game editor: a cursor on the grid of cube corners circled by the camera, key commands
 // that edit the world in place, the Menu button and its menus, and the overlay. Outside edit
@@ -22,15 +26,16 @@ public:
     Editor3D(const Editor3D&) = delete;
     Editor3D& operator=(const Editor3D&) = delete;
 
-    // Edit mode.
-    void handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals);
+    // Edit mode. The first time it starts, the cursor goes to the corner at the player's feet.
+    void enterEditMode(const Float3& playerFeet);
+    void handleKey(const TypedKey& key, int nbCustomObjectTypes, bool& clearGlobals);
     void handleMouse(const MouseEvent& event);
     void placeCamera();
     void drawCursor();
     void drawOverlay(Font* font, int nbCustomObjectTypes);
 
     // Play mode: the box selection. The mouse handler answers whether it took the event.
-    void handlePlayKey(int key);
+    void handlePlayKey(const TypedKey& key);
     bool handlePlayMouse(const MouseEvent& event);
     void drawPlayMode();
     void startBoxSelection(const Float3& point);
@@ -38,7 +43,8 @@ public:
     bool pollBoxSelection(Int3& start, Int3& current);
 
     // Grid and camera rules.
-    static Int3 movementStep(int key, int quadrant);
+    static Int3 movementStep(int key, int quadrant); // of a special key
+    static Int3 cornerNearest(const Float3& worldPosition);
     static Int3 halfRegionStep(const Int3& step, int cubesPerRegionSide);
     static int quadrantFromYaw(float angleY);
     static float wheelDistance(float distance, int button);
@@ -67,7 +73,9 @@ public:
     void dialogKey(int key);
     void drawDialog(Font* font);
 
-    // The draggable menus: mouse dispatch and drawing.
+    // The draggable menus: mouse dispatch and drawing. The rows of every menu whose items never
+    // change, with their actions, by title.
+    static const std::map<std::string, std::vector<MenuRow>>& fixedMenus();
     EditorMenu* openMenu(const std::string& title, int x, int y);
     void dispatchMenus(const MouseEvent& event);
     void drawMenus(Font* font);
@@ -85,12 +93,14 @@ public:
     int dialogStep = 0;
     // The cube type dialog's answers; they persist from one dialog to the next.
     bool isModify = false;
+    int modifiedCubeType = 0; // the type a modifying dialog started on
     std::string textureNames[6];
     unsigned char flags[3] = {0, 0, 0}; // noStretch, noDivideBy8, noRandomTexCoords
     bool isCollidable = true;
     EditText textEntry;
     IndexedWorld* indexedWorld;
     float cameraDistance = 30.f;
+    bool hasEnteredEditMode = false;
     std::list<EditorMenu*> menus;
     // The script-driven box selection.
     bool isBusy = false;
@@ -103,6 +113,9 @@ public:
 
 private:
     Float3 cursorWorldPosition() const;
+    void handleCharacterKey(int lowerCasedCode);
+    void handleSpecialKey(int code);
+    void generateByHeldKeys(bool f2);
     void drawSelectionBoxes(const Int3& at, const Int3* other);
     void drawCubeTypePreview();
     void finishDialog();
@@ -112,9 +125,8 @@ private:
     void closeMenu(EditorMenu* menu);
     void replaceMenu(EditorMenu* menu, const std::string& title, bool atChildPosition);
     void actOnMenuItem(EditorMenu* menu, int item);
-    void actOnCubeTypeItem(EditorMenu* menu, int item);
-    void actOnLandscapeItem(EditorMenu* menu, int item);
-    void actOnDeleteItem(int item);
+    bool isWaitingForDialog() const;
+    void showHelpPicture(EditorMenu& menu);
     bool dialogTexturesExist(const char* failure) const;
     std::string dialogAnswer(int step) const;
 };

@@ -33,17 +33,17 @@ EditorMenu::~EditorMenu() {
 }
 
 int EditorMenu::hitTest(const MouseEvent& event) {
-    if (event.state == 1) {
+    if (event.state == MOUSE_RELEASED) {
         highlighted = -1;
         isDragged = false;
         return notHit;
     }
-    if (event.state == 2 && isDragged) {
+    if (event.state == MOUSE_DRAGGED && isDragged) {
         x = event.x - dragOffset.x();
         y = event.y - dragOffset.y();
         return dragged;
     }
-    if (event.state != 0 || (event.button != 0 && event.button != 2))
+    if (event.state != MOUSE_PRESSED || (event.button != MOUSE_LEFT && event.button != MOUSE_RIGHT))
         return notHit;
     int mx = event.x;
     int my = event.y;
@@ -156,45 +156,4 @@ std::vector<std::string> EditorMenu::valueMenuItems(const ValueMenu& menu) {
     for (const ValueChoice& choice : menu.choices)
         items.push_back(std::string(choice.text) + (choice.value == *menu.setting ? " <= " : ""));
     return items;
-}
-
-const std::map<std::string, std::vector<std::string>>& EditorMenu::fixedMenus() {
-    static const std::map<std::string, std::vector<std::string>> menus = {
-        {"Menu",
-         {"Help", "Cube aggregate types", "Script object types", "Generate landscapes",
-          "Generate random objects", "Delete cubes and objects", "Shadows calculation",
-          "Save and load"}},
-        {"Help", {}},
-        {"Cube aggregate types",
-         {"Select a cube type", "Previous cube type [F3+PgUp]", "Next cube type [F3+PgDown]",
-          "Remove last cube type [F3+r]", "Modify current cube type [F3+m]",
-          "Add a new cube type [F3+q]"}},
-        {"Script object types",
-         {"Previous script object type [t+PgUp]", "Next script object type [t+PgDown]"}},
-        {"Generate landscapes",
-         {"Configure number of additional random cubes", "Configure heightmap accuracy",
-          "Configure heightmap height factor", "Configure number of custom objects",
-          "Generate one region",
-          "Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]",
-          "Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, almost 2 km)"}},
-        {"Generate one region",
-         {"One region (32x32 cubes) [g]", "One region hillside 1 [Shift+1+g]",
-          "One region hillside 2 [Shift+2+g]", "One region hillside 3 [Shift+3+g]",
-          "One region hillside 4 [Shift+4+g]"}},
-        {"Missing heightmap file!", {"Ok"}},
-        {"Generate random objects",
-         {"Configure number of custom objects", "Add random objects on 2x2 regions",
-          "Add random objects on 8x8 regions", "Add random objects on 32x32 regions"}},
-        {"Delete cubes and objects",
-         {"Delete cube or object below cursor [del]",
-          "Delete the nearest cube or object in region [d]",
-          "Clear all cubes and objects in current region [F2+d]",
-          "Clear all cubes and objects in 8x8x8 regions around cursor",
-          "Clear all cubes and objects in 32x32x32 regions around cursor",
-          "Clear all cubes and objects in all regions [F2+del]"}},
-        {"Shadows calculation",
-         {"calculate shadows current region [h]", "calculate shadows all regions [F2+h]"}},
-        {"Save and load", {"Save world into world.dat [s]", "Load world from world.dat [l]"}},
-    };
-    return menus;
 }

@@ -3,13 +3,25 @@
 #include "BasicVector.h"
 #include "Color.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+class Editor3D;
+class EditorMenu;
 class Font;
 class Sprite;
 struct MouseEvent;
+
+// A row of a menu whose items never change: its label and what choosing it does, given the
+// menu it was chosen in. Rows that change the cube types or the world wait while the cube type
+// dialog asks its questions.
+struct MenuRow {
+    std::string label;
+    std::function<void(Editor3D& editor, EditorMenu& menu)> action;
+    bool changesWorld = false;
+};
 
 // One open draggable menu of the editor. The editor keeps them in a list, oldest first, and
 // recognises a menu by its title.
@@ -48,8 +60,6 @@ public:
     static const std::vector<ValueMenu>& valueMenus();
     static const ValueMenu* findValueMenu(const std::string& title); // null for other titles
     static std::vector<std::string> valueMenuItems(const ValueMenu& menu);
-    // The items of every menu whose items never change, by title.
-    static const std::map<std::string, std::vector<std::string>>& fixedMenus();
 
     int x;
     int y;

@@ -4,6 +4,7 @@
 #include "CubeZone.h"
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "FileManager.h"
 #include "ProgressBar.h"
 #include "Scene3D.h"
 #include "Water.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 
 float IndexedWorld::sizeOneCube = -1.f;
 
@@ -79,24 +81,40 @@ bool IndexedWorld::save(const std::string& path) {
         ::getCubeType(id)->write(out);
     worldIndexator->writeRegions(out);
 
-    std::string temporaryPath = path + ".saving";
+    // Through a link, the file it leads to is replaced, beside which the new one is written.
+    std::string target = FileManager::resolveLinks(path);
+    std::string temporaryPath = target + ".saving";
     FILE* fd = fopen(temporaryPath.c_str(), "wb");
     if (fd == NULL)
         return reportSaveFailure(path, "cannot write " + temporaryPath, errno);
-    bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size();
-    bool closed = fclose(fd) == 0;
-    if (!written || !closed) {
-        int error = errno;
+    keepPermissions(target, fd);
+    bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size() &&
+                   FileManager::flushToDisk(fd);
+    int error = errno;
+    if (fclose(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         std::remove(temporaryPath.c_str());
         return reportSaveFailure(path, "writing " + temporaryPath + " failed (disk full?)", error);
     }
-    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        int error = errno;
+    if (std::rename(temporaryPath.c_str(), target.c_str()) != 0) {
+        error = errno;
         std::remove(temporaryPath.c_str());
         return reportSaveFailure(path, "cannot replace it", error);
     }
+    // The file is complete either way; some file systems cannot sync a folder.
+    FileManager::syncDirectoryOf(target);
     std::cout << "==== World saved to file" << std::endl;
     return true;
+}
+
+// The new file gets the permissions of the one it replaces.
+void IndexedWorld::keepPermissions(const std::string& replaced, FILE* file) {
+    struct stat info;
+    if (stat(replaced.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        fchmod(fileno(file), info.st_mode & 07777);
 }
 
 // The world stays in memory, so the user can make room or fix the path and save again.

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 
+#include <cstdio>
 #include <string>
 
 class Water;
@@ -50,6 +51,7 @@ public:
 private:
     // error: the errno of the failed step, taken before any clean-up can change it.
     static bool reportSaveFailure(const std::string& path, const std::string& reason, int error);
+    static void keepPermissions(const std::string& replaced, FILE* file);
 
     static float sizeOneCube;
 };

@@ -22,7 +22,6 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
-#include <cctype>
 #include <iostream>
 #include <sstream>
 
@@ -104,11 +103,13 @@ void MainManager::runFrame() {
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
-    std::vector<int> keys = GLManager::keyboardManager->typedKeys;
+    // Copies: a command that shows progress pumps events again, which refills these lists.
+    std::vector<TypedKey> keys = GLManager::keyboardManager->typedKeys;
+    std::vector<MouseEvent> mouseEvents = GLManager::mouseEvents;
     if (isMainMenuShown || isOptionsMenuShown)
-        handleMenus(keys);
+        handleMenus(keys, mouseEvents);
     else
-        dispatchGameInput(keys);
+        dispatchGameInput(keys, mouseEvents);
     LuaFuncs::world = world;
 
     int64_t manageStart = platform::counterMicroseconds();
@@ -142,9 +143,10 @@ void MainManager::runFrame() {
         isRunning = false;
 }
 
-void MainManager::dispatchGameInput(const std::vector<int>& keys) {
-    for (int key : keys) {
-        if (dialogStep() <= 0 && std::tolower(key) == 27) {
+void MainManager::dispatchGameInput(const std::vector<TypedKey>& keys,
+                                    const std::vector<MouseEvent>& mouseEvents) {
+    for (const TypedKey& key : keys) {
+        if (dialogStep() <= 0 && key.code == KEY_ESCAPE) {
             isMainMenuShown = true;
             isOptionsMenuShown = false;
         }
@@ -153,7 +155,7 @@ void MainManager::dispatchGameInput(const std::vector<int>& keys) {
         if (clearGlobals)
             LuaFuncs::clearGlobalVariables();
     }
-    for (const MouseEvent& event : GLManager::mouseEvents) {
+    for (const MouseEvent& event : mouseEvents) {
         if (world->editorMode)
             world->editor->handleMouse(event);
         else if (!world->editor->handlePlayMouse(event))
@@ -161,20 +163,21 @@ void MainManager::dispatchGameInput(const std::vector<int>& keys) {
     }
 }
 
-void MainManager::handleMenus(const std::vector<int>& keys) {
-    for (int key : keys) {
+void MainManager::handleMenus(const std::vector<TypedKey>& keys,
+                              const std::vector<MouseEvent>& mouseEvents) {
+    for (const TypedKey& key : keys) {
         if (isMainMenuShown) {
-            if (std::tolower(key) == 27 && dialogStep() <= 0)
+            if (key.code == KEY_ESCAPE && dialogStep() <= 0)
                 isMainMenuShown = isOptionsMenuShown = false;
-            else if (std::tolower(key) == 'q')
+            else if (KeyboardManager::lowerCased(key.code) == 'q')
                 isRunning = false;
         } else if (isOptionsMenuShown) {
             isMainMenuShown = true;
             isOptionsMenuShown = false;
         }
     }
-    for (const MouseEvent& event : GLManager::mouseEvents) {
-        if (event.state != 0)
+    for (const MouseEvent& event : mouseEvents) {
+        if (event.state != MOUSE_PRESSED)
             continue;
         if (isMainMenuShown)
             handleMainMenuClick(event.x, event.y);

@@ -10,6 +10,7 @@ class SoundManager;
 class Sprite;
 class World;
 struct MouseEvent;
+struct TypedKey;
 
 // Owns the running game: brings every subsystem up in order, runs one frame at a time (input,
 // world update, save and load requests, the script's drawing, the menus) and takes it all down.
@@ -46,8 +47,9 @@ public:
     static float viewDistanceUp(float distance);
 
 private:
-    void dispatchGameInput(const std::vector<int>& keys);
-    void handleMenus(const std::vector<int>& keys);
+    void dispatchGameInput(const std::vector<TypedKey>& keys,
+                           const std::vector<MouseEvent>& mouseEvents);
+    void handleMenus(const std::vector<TypedKey>& keys, const std::vector<MouseEvent>& mouseEvents);
     void handleMainMenuClick(int x, int y);
     void handleOptionsMenuClick(int x, int y);
     void handleSettingsClick(int side, int row);

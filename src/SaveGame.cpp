@@ -1,5 +1,6 @@
 #include "SaveGame.h"
 
+#include "FileManager.h"
 #include "LuaFuncs.h"
 #include "Player.h"
 
@@ -7,18 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
 void reportSaveFailure(const std::string& path, const char* what, int error) {
     std::cout << "Could not save game into file " << path << " (" << what << ": "
               << std::strerror(error) << "); the previous saved game is kept" << std::endl;
-}
-
-// Data written and on disk before the file is renamed over the old one.
-bool flushToDisk(FILE* file) {
-    return std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
 }
 
 } // namespace
@@ -35,7 +30,7 @@ bool saveGame(const std::string& path, Player& player) {
     }
     player.save(file);
     LuaFuncs::saveGlobalVariables(file);
-    bool written = flushToDisk(file);
+    bool written = FileManager::flushToDisk(file);
     int error = errno;
     if (std::fclose(file) != 0 && written) {
         written = false;

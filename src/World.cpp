@@ -7,6 +7,7 @@
 #include "DeviceManager.h"
 #include "Editor3D.h"
 #include "IndexedWorld.h"
+#include "KeyboardManager.h"
 #include "LuaFuncs.h"
 #include "Player.h"
 #include "Scene2D.h"
@@ -166,10 +167,12 @@ void World::placeCamera() {
                                               player->cameraDistance);
 }
 
-void World::handleKey(int key, lua_State* lua, bool& clearGlobals) {
-    int lower = key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
-    if (lower == 'a' && editor->dialogStep <= 0)
+void World::handleKey(const TypedKey& key, lua_State* lua, bool& clearGlobals) {
+    if (KeyboardManager::lowerCased(key.code) == 'a' && editor->dialogStep <= 0) {
         editorMode = !editorMode;
+        if (editorMode)
+            editor->enterEditMode(player->position());
+    }
     if (editorMode)
         editor->handleKey(key, lua != nullptr ? LuaFuncs::getNbObjects() : 0, clearGlobals);
     else

@@ -12,6 +12,7 @@ class IndexedWorld;
 class Player;
 class Skybox;
 class SoundManager;
+struct TypedKey;
 
 // The scene of the running game: the cube world, the editor, the player and the sky box. Its
 // collision operations answer for the cube world.
@@ -32,7 +33,7 @@ public:
     void manage(lua_State* lua);
     void draw2D(int nbCustomObjectTypes);
     void placeCamera();
-    void handleKey(int key, lua_State* lua, bool& clearGlobals);
+    void handleKey(const TypedKey& key, lua_State* lua, bool& clearGlobals);
     void setReverseMouseY(bool flag);
     void setLoadProgressive(bool flag);
 

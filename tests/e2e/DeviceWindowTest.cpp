@@ -26,7 +26,7 @@ TEST(DeviceWindow, KeysMouseAndResizeArriveAsTheFrameLists) {
         std::string window =
             firstWord(xdotool("search --sync --onlyvisible --name 'device probe'"));
         xdotool("mousemove --window " + window + " 100 100");
-        xdotool("sleep 0.3 key F5 Left a exclam");
+        xdotool("sleep 0.3 key F5 Left a exclam Prior");
         xdotool("click 4 click 5");
         xdotool("mousedown 1 mousemove --window " + window + " 120 110 mouseup 1");
         xdotool("windowsize " + window + " 400 300");
@@ -35,9 +35,10 @@ TEST(DeviceWindow, KeysMouseAndResizeArriveAsTheFrameLists) {
     ProcessResult r = runProcess({buildPath("tests/device_probe"), "input"}, {}, "", 60);
     driver.join();
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* line : {"key 260\n", "key 29\n", "key 97\n", "key 33\n", "mouse 3 0\n",
-                             "mouse 3 1\n", "mouse 4 0\n", "mouse 4 1\n", "mouse 0 0\n",
-                             "mouse -1 2\n", "mouse 0 1\n", "Rescaling to (400,300)\n"})
+    for (const char* line :
+         {"key 260 special\n", "key 29 special\n", "key 97\n", "key 33\n", "key 33 special\n",
+          "mouse 3 0\n", "mouse 3 1\n", "mouse 4 0\n", "mouse 4 1\n", "mouse 0 0\n", "mouse -1 2\n",
+          "mouse 0 1\n", "Rescaling to (400,300)\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " missing in:\n" << r.out;
 }
 

@@ -1,34 +1,50 @@
 // The world editor driven with real keys and clicks: cube types made through its dialog, a
-// landscape generated and saved, the menus opened from the Menu button.
+// landscape generated and saved, the menus opened from the Menu button; keys released under
+// Shift, menus while the dialog asks, help without its picture, and the clicks of a frame
+// whose first command shows progress.
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
+#include "WorldFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
 
 namespace {
 
-// Draws the world, writes READY_FILE once frames are running and quits once DONE_FILE exists,
-// so that the last frame is the editor's.
-const std::string editorScriptTemplate = R"(
-frame = 0
-function lua_onInitGame() end
-function lua_onUninitGame() end
-function lua_getNbObjects() return 0 end
-function lua_loop()
-  frame = frame + 1
-  if frame == 10 then local f = io.open('READY_FILE', 'w') f:write('ready') f:close() end
-  local done = io.open('DONE_FILE')
-  if done then done:close() quitGame() end
-  clearBackground()
-  draw3DWorld()
-  draw2DWorld()
-end
-)";
-
 struct EditedWorld : FixtureWorld {
-    EditedWorld() : FixtureWorld("") { writeSignalledScript(editorScriptTemplate); }
+    explicit EditedWorld(const std::string& bytes = emptyWorldBytes()) : FixtureWorld("") {
+        writeFile(data, bytes);
+        writeSignalledScript(drawingScriptTemplate());
+    }
+    std::vector<std::string> arguments() const {
+        return {"--world_dat", data, "--world_lua", script, "--world_config", config};
+    }
 };
+
+void click(const std::string& window, int x, int y) {
+    xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click 1 sleep 0.4");
+}
+
+// Window pixels of the editor's menus in an 800 x 600 window: the Menu button, and item i of a
+// menu whose top-left corner is (x, y).
+const int menuButtonX = 750, menuButtonY = 15;
+int itemY(int menuY, int item) {
+    return menuY + 30 + 50 * item + 20;
+}
+
+// Where each "Generate random at" line put its region, and its kind, as "x;y;z; kind".
+std::vector<std::string> generatedRegions(const std::string& out) {
+    std::vector<std::string> regions;
+    const std::string line = "Generate random at ", corner = "> (", kind = ") (type ";
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+        size_t from = out.find(corner, at) + corner.size();
+        size_t to = out.find(kind, from);
+        regions.push_back(out.substr(from, to - from) + " " + out.substr(to + kind.size(), 1));
+    }
+    return regions;
+}
 
 // The dialog of a new cube type: one texture for the six faces, texture repeat, collidable.
 void addCubeTypeThroughTheDialog(const std::string& texture) {
@@ -85,4 +101,142 @@ TEST(Editor, MakesCubeTypesGeneratesALandscapeAndSavesIt) {
     };
     EXPECT_LT(brightness("300x150+470+150"), 0.3);
     EXPECT_GT(brightness("250x150+160+200"), 0.3);
+}
+
+// A key released while Shift changed its character still comes up: "1" released as "!" does
+// not stay held (which made every later "g" a hillside), nor "t" released as "T" (which made
+// page up choose object types). Shift with a digit types a character, not page up.
+TEST(EditorKeys, KeysComeUpWhateverShiftDidAndShiftedDigitsAreNoPageKeys) {
+    EditedWorld w(worldBytes({"dirt.png", "grass_top.png"}));
+    ProcessResult r = runTessera(w.arguments(), [&](const std::string&) {
+        w.waitUntilRunning();
+        xdotool("key a sleep 0.3 key i sleep 0.3");
+        const std::string shiftedRelease = "sleep 0.2 keydown shift sleep 0.2 keyup ";
+        xdotool("keydown 1 " + shiftedRelease + "1 sleep 0.2 keyup shift sleep 0.2 key g sleep 1");
+        xdotool("key shift+1 sleep 0.3 key g sleep 1");
+        xdotool("keydown t " + shiftedRelease +
+                "t sleep 0.2 keyup shift sleep 0.2 key Prior "
+                "sleep 0.3 key g sleep 1");
+        w.signalDone();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(generatedRegions(r.out),
+              (std::vector<std::string>{"0;0;0; 0", "0;0;0; 0", "0;1;0; 0"}))
+        << r.out;
+}
+
+// Choosing Help without its picture says so and opens the menu without it.
+TEST(EditorMenus, HelpWithoutItsPictureOpensWithoutIt) {
+    EditedWorld w;
+    std::string game = makeTempDirectory("game");
+    ASSERT_EQ(system(("cp -r " + sourcePath("game") + "/. " + game + " && rm " + game +
+                      "/menus/editor_box.png")
+                         .c_str()),
+              0);
+    std::string shot = buildPath("editor_help_without_picture.png");
+    std::vector<std::string> arguments = w.arguments();
+    arguments.insert(arguments.end(), {"--screenshot", shot});
+    ProcessResult r = runTessera(
+        arguments,
+        [&](const std::string& window) {
+            w.waitUntilRunning();
+            xdotool("key a sleep 0.3");
+            click(window, menuButtonX, menuButtonY);
+            click(window, 120, itemY(50, 0));
+            w.signalDone();
+        },
+        90, game);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("The help picture menus/editor_box.png is missing: the help opens "
+                         "without it\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// While the cube type dialog asks its questions, the menus cannot remove the type it modifies:
+// the dialog then ends on the type it started on.
+TEST(EditorMenus, TheCubeTypeDialogKeepsItsTypeWhileMenusAreUsed) {
+    EditedWorld w(worldBytes({"dirt.png"}));
+    ProcessResult r = runTessera(w.arguments(), [&](const std::string& window) {
+        w.waitUntilRunning();
+        xdotool("key a sleep 0.3 keydown F3 sleep 0.3 key m sleep 0.3 keyup F3 sleep 0.3");
+        click(window, menuButtonX, menuButtonY);
+        click(window, 120, itemY(50, 1));  // "Cube aggregate types", opened at (150, 100)
+        click(window, 170, itemY(100, 3)); // "Remove last cube type [F3+r]"
+        xdotool("type --delay 60 'grass_top.png'");
+        xdotool("sleep 0.2 key --delay 120 Return Return Return Return Return Return y y y y "
+                "sleep 0.4 key s sleep 1");
+        w.signalDone();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("The cube type dialog is still asking: answer it or press Escape before "
+                         "this command\n"),
+              std::string::npos)
+        << r.out;
+    std::string saved = readFile(w.data);
+    EXPECT_NE(saved.find("grass_top.png"), std::string::npos) << "the type was modified";
+    EXPECT_EQ(saved.find("dirt.png"), std::string::npos);
+}
+
+namespace {
+
+// A world large enough for reading it to show progress: one cube type, and 40 regions of
+// 10,000 one-cube zones each, 30 regions and more away along x (beyond the view distance, so
+// that they are never drawn). Cube edge 10, regions of 32 cubes.
+std::string worldOfManyZones() {
+    const int tableX = 75, firstFull = 35, zonesPerRegion = 10000;
+    WorldFileWriter out;
+    out.data = worldBytes({"dirt.png"}, 0, 0, 0);
+    out.data.resize(out.data.size() - 12); // the table's size is written again
+    for (int v : {tableX, 2, 2})
+        out.writeInt32(v);
+    for (int x = 0; x < tableX; ++x)
+        for (int yz = 0; yz < 4; ++yz) {
+            bool isFull = x >= firstFull && yz == 3; // the region of absolute y and z 0
+            out.writeInt32(isFull ? zonesPerRegion : 0);
+            out.writeInt32(0);
+            for (int n = 0; isFull && n < zonesPerRegion; ++n) {
+                float corner = (x - 1) * 320.f;
+                out.writeFloat3(Float3(corner + 5.f + 10.f * (n % 32), 5.f + 10.f * (n / 1024),
+                                       5.f + 10.f * (n / 32 % 32)));
+                out.writeFloat3(Float3(10.f, 10.f, 10.f));
+                out.writeInt32(0); // the cube type
+                out.writeInt32(0); // reserved
+                for (int face = 0; face < 6; ++face)
+                    out.writeInt32(-1); // no shadow data
+            }
+            out.writeInt32(0); // no objects
+            out.writeInt32(0);
+        }
+    return out.data;
+}
+
+} // namespace
+
+// A menu command may show progress, which pumps window events while the frame still walks its
+// mouse events: the frame's own events must all be handled, once, and those that come during
+// the progress must not take their place. Here "Load world" and "Save world" are clicked in
+// the same frame while the wheel turns: the load shows progress, and the save must follow.
+TEST(EditorMenus, AllOfAFramesClicksActAfterACommandThatShowsProgress) {
+    EditedWorld w(worldOfManyZones());
+    ProcessResult r = runTessera(
+        w.arguments(),
+        [&](const std::string& window) {
+            w.waitUntilRunning();
+            xdotool("key a sleep 0.3");
+            click(window, menuButtonX, menuButtonY);
+            click(window, 120, itemY(50, 7)); // "Save and load", opened at (150, 100)
+            w.holdNextFrame();
+            const std::string at = "mousemove --window " + window + " 170 ";
+            xdotool(at + std::to_string(itemY(100, 1)) + " mousedown 1 mouseup 1 " + at +
+                    std::to_string(itemY(100, 0)) + " mousedown 1 mouseup 1 mousemove --window " +
+                    window + " 600 560");
+            xdotool("click --repeat 600 --delay 5 4 sleep 0.5"); // the wheel
+            w.signalDone();
+        },
+        120);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countOccurrences(r.out, "==== Loading world from file '" + w.data + "'\n"), 2u);
+    EXPECT_EQ(countOccurrences(r.out, "==== Saving world to file '" + w.data + "'\n"), 1u)
+        << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
 }

@@ -104,16 +104,25 @@ TEST(MainManager, MenusKeysAndClicks) {
     FollowedWorld w;
     ProcessResult r = runTessera(worldArguments(w), [&](const std::string& window) {
         w.waitUntilRunning();
-        // Escape opens the main menu; a press exactly on a button's edge does nothing; then
-        // Options, and the mouse-inversion "on" half; any key goes back; q quits.
+        auto click = [&](int x, int y) {
+            xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
+                    std::to_string(y) + " click 1 sleep 0.3");
+        };
+        // Escape opens the main menu. Presses exactly on the Options button's edges do
+        // nothing: were the options menu open, the next press would turn the mouse
+        // inversion on. Then Options for real, the inversion's "off" half; any key goes
+        // back; q quits.
         xdotool("key Escape sleep 0.5");
-        xdotool("mousemove --window " + window + " 150 280 click 1 sleep 0.3");
-        xdotool("mousemove --window " + window + " 100 280 click 1 sleep 0.3");
-        xdotool("mousemove --window " + window + " 400 375 click 1 sleep 0.3");
+        for (auto edge : {std::pair<int, int>{50, 280}, {150, 280}, {100, 250}, {100, 315}})
+            click(edge.first, edge.second);
+        click(400, 375);
+        click(100, 280);
+        click(300, 375);
         xdotool("key x sleep 0.3 key q");
     });
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("isReverseMouseYCamera: 1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("isReverseMouseYCamera: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("isReverseMouseYCamera: 0\n"), std::string::npos) << r.out;
     // The script kept running behind the menus, and was unloaded at the end.
     EXPECT_NE(r.out.find("lua print: 40\n"), std::string::npos);
     EXPECT_NE(r.out.find("lua print: uninit\n"), std::string::npos);

@@ -78,3 +78,23 @@ TEST(PlayerInput, MouseTurnsTheCameraAndTheWheelStaysWithinItsRange) {
     EXPECT_EQ(answers[2].second, 90.f); // the wheel stops at 90
     EXPECT_EQ(answers[3].second, 0.f);  // and at 0
 }
+
+// Scripts read keys as held states once a frame. A tap shorter than a frame (as a fast typist
+// or a test tool makes it) reads as down for the frame it came in, and as up afterwards.
+TEST(PlayerInput, ATapShorterThanAFrameIsSeenByOneFrame) {
+    FixtureWorld w("");
+    w.writeSignalledScript(drawingScriptTemplate(R"(
+  for _, key in ipairs({'2', '3'}) do
+    if getKey(key) ~= 0 then print(key .. ' down') end
+  end)"));
+    ProcessResult r =
+        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
+                   [&](const std::string&) {
+                       w.waitUntilRunning();
+                       xdotool("key 2 sleep 0.5 keydown 3 sleep 0.6 keyup 3 sleep 0.5");
+                       w.signalDone();
+                   });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countOccurrences(r.out, "lua print: 2 down\n"), 1u) << r.out;
+    EXPECT_GE(countOccurrences(r.out, "lua print: 3 down\n"), 3u) << r.out;
+}

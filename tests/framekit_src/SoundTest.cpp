@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -111,6 +112,23 @@ TEST(SoundProcess, SoundsPlayWithAndWithoutAChosenDriver) {
             std::string(withNullDriver || hasSoundCard ? "" : fallbackLine) + states;
         EXPECT_EQ(r.out, expected) << "with ALSOFT_DRIVERS=null: " << withNullDriver;
     }
+}
+
+// A driver that never answers (here OpenAL Soft's file writer, opening a pipe nobody reads)
+// must not hang the start: after a few seconds the silent device takes over.
+TEST(SoundProcess, AnAudioDriverThatHangsFallsBackToTheSilentDevice) {
+    std::string dir = makeTempDirectory("sound");
+    writeFile(dir + "/beep.wav", wavOfMilliseconds(200));
+    ASSERT_EQ(mkfifo((dir + "/unread.wav").c_str(), 0600), 0);
+    writeFile(dir + "/alsoft.conf",
+              "[general]\ndrivers = wave\n[wave]\nfile = " + dir + "/unread.wav\n");
+    ProcessResult r =
+        runProcess({"/usr/bin/env", "-u", "ALSOFT_DRIVERS", "ALSOFT_CONF=" + dir + "/alsoft.conf",
+                    buildPath("tests/sound_probe"), dir + "/beep.wav"},
+                   {"TESSERA_NO_DIALOG=1"}, "", 30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(fallbackLine) + "before 0\nplaying 1\nafter wait 0\nsame 1\n");
 }
 
 namespace {

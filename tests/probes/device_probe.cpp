@@ -19,13 +19,13 @@ void echoInput() {
         deviceManager->loopEvent();
         if (frame == 1)
             std::cout << "ready" << std::endl;
-        for (int key : GLManager::keyboardManager->typedKeys) {
-            std::cout << "key " << key << std::endl;
-            if (key == 'q')
+        for (const TypedKey& key : GLManager::keyboardManager->typedKeys) {
+            std::cout << "key " << key.code << (key.isSpecial ? " special" : "") << std::endl;
+            if (key.code == 'q')
                 return;
         }
         for (const MouseEvent& e : GLManager::mouseEvents)
-            if (e.button != -1 || e.state != 3)
+            if (e.button != MOUSE_MOTION || e.state != MOUSE_MOVED)
                 std::cout << "mouse " << e.button << " " << e.state << std::endl;
         GLManager::clearBackground(Color(0, 0, 0, 255));
     }

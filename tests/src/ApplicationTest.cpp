@@ -51,6 +51,32 @@ TEST(Application, MissingValueEndsWithBadArguments) {
         << r.err;
 }
 
+// Ends before any window opens (run without a display to show it), with the usage and code 2.
+TEST(Application, FramesAndScreenshotNeedTheirValues) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string frames = "--frames needs a positive whole number of frames, not ";
+    const std::string screenshot = "--screenshot needs the name of the PNG file to write";
+    for (const Case& c :
+         {Case{{"--frames", "abc"}, frames + "'abc'"}, Case{{"--frames", "-5"}, frames + "'-5'"},
+          Case{{"--frames", "0"}, frames + "'0'"}, Case{{"--frames", "12x"}, frames + "'12x'"},
+          Case{{"--frames", ""}, frames + "''"},
+          Case{{"--frames", "99999999999"}, frames + "'99999999999'"},
+          Case{{"--world_dat", "w.dat", "--frames"}, frames + "nothing"},
+          Case{{"--screenshot"}, screenshot},
+          Case{{"--screenshot", "--frames", "3"}, screenshot}}) {
+        std::vector<std::string> command = {"env", "-u", "DISPLAY", buildPath("src/tessera")};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        ProcessResult r = runProcess(command, {"TESSERA_NO_DIALOG=1"});
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_EQ(r.err, "tessera: " + c.message + "\n" + Application::usage());
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(parse({"--frames", "2147483647"}).maxFrames, 2147483647);
+}
+
 TEST(Application, HelpPrintsTheOptions) {
     ProcessResult r = runProcess({buildPath("src/tessera"), "--help"});
     EXPECT_EQ(r.exitCode, 0);

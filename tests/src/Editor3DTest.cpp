@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int KEY_F2 = KEY_F1 + 1;
-constexpr int KEY_F3 = KEY_F1 + 2;
-constexpr int KEY_DELETE = 127;
-
 struct StepCase {
     int quadrant, key;
     Int3 step;
@@ -99,11 +95,14 @@ protected:
         for (bool& down : GLManager::keyboardManager->keyDown)
             down = false;
     }
-    void key(int code, int heldKey = -1) {
+    // A character typed, or a special key pressed, with another key held.
+    void key(int character, int heldKey = -1) { press(TypedKey::character(character), heldKey); }
+    void specialKey(int code, int heldKey = -1) { press(TypedKey::special(code), heldKey); }
+    void press(const TypedKey& typed, int heldKey) {
         if (heldKey >= 0)
             GLManager::keyboardManager->keyDown[heldKey] = true;
         bool clearGlobals = true;
-        editor->handleKey(code, 3, clearGlobals);
+        editor->handleKey(typed, 3, clearGlobals);
         EXPECT_FALSE(clearGlobals);
         if (heldKey >= 0)
             GLManager::keyboardManager->keyDown[heldKey] = false;
@@ -138,18 +137,23 @@ TEST_F(EditorTest, StartsIdleAtTheOrigin) {
 
 TEST_F(EditorTest, MovementKeysMoveTheCursor) {
     editor->quadrant = 2;
-    key(KEY_RIGHT);
+    specialKey(KEY_RIGHT);
     EXPECT_EQ(editor->cursor, Int3(1, 0, 0));
     editor->quadrant = 0;
-    key(KEY_UP, KEY_F2);
+    specialKey(KEY_UP, KEY_F2);
     EXPECT_EQ(editor->cursor, Int3(1, 0, 16));
-    key('!'); // shares its code with Page Up
-    key(KEY_PAGE_UP);
-    key('"');
+    specialKey(KEY_PAGE_UP);
     EXPECT_EQ(editor->cursor, Int3(1, 1, 16));
+    for (int character :
+         {int('!'), int('"'), int(KEY_RIGHT), int(KEY_LEFT), int(KEY_UP), int(KEY_DOWN)}) {
+        key(character); // the characters that share their codes with the special keys
+        EXPECT_EQ(editor->cursor, Int3(1, 1, 16)) << character;
+    }
+    specialKey(KEY_PAGE_DOWN);
+    EXPECT_EQ(editor->cursor, Int3(1, 0, 16));
     key('a');
     key('m'); // only a command with F3 held
-    EXPECT_EQ(editor->cursor, Int3(1, 1, 16));
+    EXPECT_EQ(editor->cursor, Int3(1, 0, 16));
     key('I');
     EXPECT_EQ(editor->cursor, Int3(0, 0, 0));
 }
@@ -250,17 +254,19 @@ TEST_F(EditorTest, SaveAndLoadUseTheWorldFileAndResetTheCubeType) {
 TEST_F(EditorTest, PageKeysWithTOrF3SelectTypesWithinTheirLists) {
     addType("rock");
     addType("sand");
-    key(KEY_PAGE_UP, 't');
-    key(KEY_PAGE_UP, 'T');
-    key(KEY_PAGE_UP, 't'); // 3 object types: 2 is the last
+    specialKey(KEY_PAGE_UP, 't');
+    specialKey(KEY_PAGE_UP, 'T');
+    specialKey(KEY_PAGE_UP, 't'); // 3 object types: 2 is the last
     EXPECT_EQ(editor->currentScriptObjectType, 2);
-    key(KEY_PAGE_DOWN, 't');
+    specialKey(KEY_PAGE_DOWN, 't');
     EXPECT_EQ(editor->currentScriptObjectType, 1);
-    key(KEY_PAGE_UP, KEY_F3);
-    key(KEY_PAGE_UP, KEY_F3);
+    key('!', 't'); // "!" is not page up
+    EXPECT_EQ(editor->currentScriptObjectType, 1);
+    specialKey(KEY_PAGE_UP, KEY_F3);
+    specialKey(KEY_PAGE_UP, KEY_F3);
     EXPECT_EQ(editor->currentCubeType, 1);
-    key(KEY_PAGE_DOWN, KEY_F3);
-    key(KEY_PAGE_DOWN, KEY_F3);
+    specialKey(KEY_PAGE_DOWN, KEY_F3);
+    specialKey(KEY_PAGE_DOWN, KEY_F3);
     EXPECT_EQ(editor->currentCubeType, 0);
     EXPECT_EQ(editor->cursor, Int3(0, 0, 0)) << "selection keys do not move the cursor";
 }
@@ -268,7 +274,7 @@ TEST_F(EditorTest, PageKeysWithTOrF3SelectTypesWithinTheirLists) {
 TEST_F(EditorTest, KeysBelongToTheDialogWhileItRuns) {
     editor->dialogStep = 3;
     key('i');
-    key(KEY_UP);
+    specialKey(KEY_UP);
     EXPECT_EQ(editor->dialogStep, 3);
     key(27);
     EXPECT_EQ(editor->dialogStep, 0);
@@ -319,16 +325,17 @@ TEST_F(EditorTest, BoxSelectionStartsAtTheCubeCellAndEndsWhenConfirmed) {
     editor->startBoxSelection(Float3(500.f, 500.f, 500.f)); // ignored while busy
     EXPECT_TRUE(editor->isBusy);
     editor->quadrant = 2;
-    editor->handlePlayKey(KEY_RIGHT);
+    editor->handlePlayKey(TypedKey::special(KEY_RIGHT));
+    editor->handlePlayKey(TypedKey::character('!'));    // not page up
     GLManager::keyboardManager->keyDown[KEY_F2] = true; // no half-region steps here
-    editor->handlePlayKey(KEY_PAGE_UP);
+    editor->handlePlayKey(TypedKey::special(KEY_PAGE_UP));
     GLManager::keyboardManager->keyDown[KEY_F2] = false;
     EXPECT_TRUE(editor->handlePlayMouse(mouse(5, 5, 0, 0)));
     EXPECT_FALSE(editor->pollBoxSelection(start, current));
     EXPECT_EQ(start, Int3(15, 3, 0));
     EXPECT_EQ(current, Int3(16, 4, 0));
 
-    editor->handlePlayKey(' ');
+    editor->handlePlayKey(TypedKey::character(' '));
     EXPECT_TRUE(editor->pollBoxSelection(start, current));
     EXPECT_FALSE(editor->isBusy);
     EXPECT_FALSE(editor->pollBoxSelection(start, current));
@@ -432,6 +439,17 @@ TEST_F(EditorDialogTest, EscapeEndsTheDialogAndAModifyRedefinesTheCurrentType) {
     EXPECT_EQ(redefined->textureName[3], "grass.png");
     EXPECT_FALSE(redefined->isCollidable);
     EXPECT_EQ(editor->currentCubeType, 0);
+}
+
+TEST_F(EditorDialogTest, PageKeysTypeNothingIntoTheNames) {
+    key('q', KEY_F3);
+    run("a!b");
+    specialKey(KEY_PAGE_UP);
+    specialKey(KEY_PAGE_DOWN);
+    specialKey(KEY_LEFT);
+    key('"');
+    EXPECT_EQ(editor->textEntry.text, "a!\"b");
+    EXPECT_EQ(editor->dialogStep, 1);
 }
 
 TEST_F(EditorDialogTest, DrawsTheAnswersSoFarAndThePrompt) {
@@ -676,6 +694,63 @@ TEST_F(EditorMenuTest, AClickOnOverlappingMenusActsOnTheOldest) {
     editor->menus.front()->y = 400; // out of the way
     click("Select a cube type", 0);
     EXPECT_EQ(editor->currentCubeType, 0);
+}
+
+// The dialog answers for the type it started on: while it asks, the menus neither change the
+// type list nor the world, and choosing another current type does not redirect it.
+TEST_F(EditorMenuTest, WhileTheDialogAsksTheMenusLeaveTheTypesAndTheWorld) {
+    addType("rock.png");
+    addType("sand.png");
+    ASSERT_TRUE(world->fillBox(Int3(0, 0, 0), Int3(2, 2, 2), 0));
+    editor->currentCubeType = 1;
+    key('m', KEY_F3);
+    ASSERT_EQ(editor->dialogStep, 1);
+    editor->openMenu("Cube aggregate types", 100, 50);
+    editor->openMenu("Save and load", 100, 420);
+    editor->openMenu("Delete cubes and objects", 600, 420);
+    testing::internal::CaptureStdout();
+    click("Cube aggregate types", 3); // remove the last type
+    click("Save and load", 1);        // load the world file
+    click("Delete cubes and objects", 5);
+    click("Cube aggregate types", 1); // the previous type: allowed
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOccurrences(out, "The cube type dialog is still asking: answer it or press "
+                                    "Escape before this command\n"),
+              3u)
+        << out;
+    EXPECT_EQ(world->getNbCubeType(), 2);
+    EXPECT_TRUE(worldIndexator->isSolidAt(cellCentre(1, 1, 1)));
+    EXPECT_EQ(editor->currentCubeType, 0);
+
+    run("grass.png\n\n\n\n\n\nyyyy");
+    EXPECT_EQ(world->getCubeType(1)->textureName[0], "grass.png");
+    EXPECT_EQ(world->getCubeType(0)->textureName[0], "rock.png");
+    testing::internal::CaptureStdout();
+    click("Cube aggregate types", 3); // the dialog is done: the command runs again
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("still asking"), std::string::npos);
+    EXPECT_EQ(world->getNbCubeType(), 1);
+}
+
+TEST_F(EditorMenuTest, AModifyWhoseTypeIsGoneChangesNothing) {
+    addType("rock.png");
+    addType("sand.png");
+    editor->currentCubeType = 1;
+    key('m', KEY_F3);
+    world->removeLastCubeType(); // as nothing in the editor can while the dialog asks
+    std::string out = run("grass.png\n\n\n\n\n\nyyyy");
+    EXPECT_EQ(out, "Could not modify cube aggregate type 2: it no longer exists\n");
+    EXPECT_EQ(world->getCubeType(0)->textureName[0], "rock.png");
+}
+
+// An icon without its picture is left out rather than ending the program.
+TEST_F(EditorMenuTest, TheCubeTypeChooserLeavesOutMissingPictures) {
+    addType("rock.png");
+    addType("basalt.png"); // no such file
+    editor->openMenu("Select a cube type", 100, 50);
+    EXPECT_EQ(last()->items, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(last()->icons.size(), 1u);
+    click("Select a cube type", 1);
+    EXPECT_EQ(editor->currentCubeType, 1);
 }
 
 TEST_F(EditorMenuTest, DeleteItemsCropTheRegionTable) {

@@ -224,24 +224,37 @@ TEST_F(WorldSceneTest, MoveTestAnswersForSolidCubes) {
 
 TEST_F(WorldSceneTest, ATogglesEditModeExceptDuringTheDialog) {
     bool clearGlobals = true;
-    scene->handleKey('a', nullptr, clearGlobals);
+    auto type = [&](int character) {
+        scene->handleKey(TypedKey::character(character), nullptr, clearGlobals);
+    };
+    auto pageUp = [&] { scene->handleKey(TypedKey::special(KEY_PAGE_UP), nullptr, clearGlobals); };
+    // The first edit mode starts on the grid corner nearest the player's feet (cube edge 10).
+    scene->player->position() = Float3(123.f, 29.8f, -47.f);
+    type('a');
     EXPECT_TRUE(scene->editorMode);
     EXPECT_FALSE(clearGlobals);
-    scene->handleKey(KEY_PAGE_UP, nullptr, clearGlobals);
-    EXPECT_EQ(scene->editor->cursor, Int3(0, 1, 0));
+    EXPECT_EQ(scene->editor->cursor, Int3(12, 3, -5));
+    pageUp();
+    EXPECT_EQ(scene->editor->cursor, Int3(12, 4, -5));
     scene->editor->dialogStep = 1;
-    scene->handleKey('A', nullptr, clearGlobals);
+    type('A');
     EXPECT_TRUE(scene->editorMode);
     scene->editor->dialogStep = 0;
-    scene->handleKey('A', nullptr, clearGlobals);
+    type('A');
     EXPECT_FALSE(scene->editorMode);
 
     // Play mode: keys serve the box selection only.
-    scene->handleKey(KEY_PAGE_UP, nullptr, clearGlobals);
-    EXPECT_EQ(scene->editor->cursor, Int3(0, 1, 0));
+    pageUp();
+    EXPECT_EQ(scene->editor->cursor, Int3(12, 4, -5));
     scene->editor->startBoxSelection(Float3(0.f, 0.f, 0.f));
-    scene->handleKey(KEY_PAGE_UP, nullptr, clearGlobals);
+    pageUp();
     EXPECT_EQ(scene->editor->selectionCurrent, Int3(0, 1, 0));
+
+    // Later edit modes keep the cursor where it was.
+    scene->player->position() = Float3(500.f, 0.f, 500.f);
+    type('a');
+    EXPECT_EQ(scene->editor->cursor, Int3(12, 4, -5));
+    type('a');
 }
 
 TEST_F(WorldSceneTest, ManageFollowsTheSettings) {

@@ -12,15 +12,23 @@ void appendInt(std::string& s, int32_t v) {
 } // namespace
 
 std::string emptyWorldBytes() {
+    return worldBytes({});
+}
+
+std::string worldBytes(const std::vector<std::string>& cubeTypeTextures, int x, int y, int z) {
     std::string bytes = "WORLD";
     appendInt(bytes, 1);
-    appendInt(bytes, 0);
-    for (int v : {-1, -1, -1, 2, 2, 2})
-        appendInt(bytes, v);
-    for (int block = 0; block < 16; ++block) {
-        appendInt(bytes, 0);
-        appendInt(bytes, 0);
+    appendInt(bytes, static_cast<int32_t>(cubeTypeTextures.size()));
+    for (const std::string& texture : cubeTypeTextures) {
+        for (int face = 0; face < 6; ++face) {
+            appendInt(bytes, static_cast<int32_t>(texture.size()));
+            bytes += texture;
+        }
+        bytes += std::string("\0\0\0\1", 4); // repeat, divide by 8, random offsets; solid
     }
+    for (int v : {-1, -1, -1, x, y, z})
+        appendInt(bytes, v);
+    bytes.append(static_cast<size_t>(x) * y * z * 16, '\0'); // two empty blocks per region
     return bytes;
 }
 
@@ -51,7 +59,9 @@ std::string FixtureWorld::gameDirectory() const {
 void FixtureWorld::writeSignalledScript(const std::string& scriptTemplate) const {
     std::string lua = scriptTemplate;
     for (const auto& [placeholder, file] :
-         {std::pair<std::string, std::string>{"READY_FILE", "/ready"}, {"DONE_FILE", "/done"}})
+         {std::pair<std::string, std::string>{"READY_FILE", "/ready"},
+          {"DONE_FILE", "/done"},
+          {"BUSY_FILE", "/busy"}})
         for (size_t p = lua.find(placeholder); p != std::string::npos; p = lua.find(placeholder))
             lua.replace(p, placeholder.size(), directory + file);
     writeFile(script, lua);
@@ -63,4 +73,34 @@ void FixtureWorld::waitUntilRunning() const {
 
 void FixtureWorld::signalDone() const {
     writeFile(directory + "/done", "");
+}
+
+void FixtureWorld::holdNextFrame() const {
+    writeFile(directory + "/busy", "");
+    waitForFile(directory + "/busy", false);
+}
+
+std::string drawingScriptTemplate(const std::string& everyFrame) {
+    return R"(
+frame = 0
+function lua_onInitGame() end
+function lua_onUninitGame() end
+function lua_getNbObjects() return 0 end
+function lua_loop()
+  frame = frame + 1
+  if frame == 10 then local f = io.open('READY_FILE', 'w') f:write('ready') f:close() end
+  local done = io.open('DONE_FILE')
+  if done then done:close() quitGame() end
+  local busy = io.open('BUSY_FILE')
+  if busy then
+    busy:close() os.remove('BUSY_FILE')
+    local start = os.clock() while os.clock() - start < 1 do end
+  end
+)" + everyFrame +
+           R"(
+  clearBackground()
+  draw3DWorld()
+  draw2DWorld()
+end
+)";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A small world for end-to-end runs of the real program: an empty world.dat, a world.xml that
 // takes the player, sounds and sky from the demo's content, and the given script. The program
@@ -16,13 +17,24 @@ struct FixtureWorld {
     // The arguments that point the program at this world.
     std::string gameDirectory() const;
 
-    // Writes the script with READY_FILE and DONE_FILE replaced by the paths of two signal files
-    // in the world's directory: the script writes the first once frames run, the test the
-    // second when its input is done.
+    // Writes the script with READY_FILE, DONE_FILE and BUSY_FILE replaced by the paths of
+    // signal files in the world's directory: the script writes the first once frames run, the
+    // test the second when its input is done, and the third to hold one frame.
     void writeSignalledScript(const std::string& scriptTemplate) const;
     void waitUntilRunning() const;
     void signalDone() const;
+    // Returns once a frame of the drawing script has begun to spin for a second without
+    // processing window events: input sent meanwhile all arrives in the next frame.
+    void holdNextFrame() const;
 };
+
+// A script template for writeSignalledScript that draws the world, signals, quits and holds
+// a frame as asked, and runs everyFrame (Lua) in every frame.
+std::string drawingScriptTemplate(const std::string& everyFrame = "");
 
 // The bytes of an empty world: no cube types and the initial 2 x 2 x 2 table of empty regions.
 std::string emptyWorldBytes();
+// The bytes of a world without cubes: one solid cube type per texture name (that texture on its
+// six faces, with texture repeat), and a table of x * y * z empty regions from (-1, -1, -1).
+std::string worldBytes(const std::vector<std::string>& cubeTypeTextures, int x = 2, int y = 2,
+                       int z = 2);
