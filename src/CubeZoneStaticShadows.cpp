@@ -1,9 +1,12 @@
 #include "CubeZoneStaticShadows.h"
 
+#include "CubeType.h"
 #include "CubeZone.h"
 #include "FailureReport.h"
+#include "ShadowOccluderIndex.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,6 +15,13 @@ const float halfTile = 5.f;
 const float tinyCell = 1.f;
 const float cornerInset = 0.001f;
 const float edgePrecision = 0.1f;
+// The edge search halves a cell's diagonal (under 15 units) to 0.1 in 8 steps; the bound only
+// ends searches between points so large or so odd (infinite, not a number) that halving them
+// goes nowhere.
+const int maxEdgeSearchSteps = 64;
+// A face of more than 1024 tiles a side (10,240 units, larger than any region) is not tiled:
+// it could not come from a region, and covering it would take memory without end.
+const size_t maxTilesPerAxis = 1024;
 // Shadow triangles are drawn this far off their face; a neighbour that holds them there
 // hides them anyway.
 const float neighbourProbe = 0.1f;
@@ -155,6 +165,24 @@ bool reachesRectangle(const Float2* t, float halfHoriz, float halfVert) {
     return maxH >= -halfHoriz && minH <= halfHoriz && maxV >= -halfVert && minV <= halfVert;
 }
 
+using Span = std::pair<float, float>;
+
+// The tiles along one axis of a face: 10 units from its low edge, the last one cut at the
+// face's edge. False when they cannot be laid: a face not finite, or so large that the steps
+// stop advancing or the tiles would never end.
+bool tilesAlong(float half, std::vector<Span>& tiles) {
+    tiles.clear();
+    for (float A = halfTile - half; A - halfTile < half;) {
+        Span tile(A - halfTile, A > half - halfTile ? half : A + halfTile);
+        float next = A + tileSize;
+        if (!(tile.first < tile.second) || !(next > A) || tiles.size() == maxTilesPerAxis)
+            return false;
+        tiles.push_back(tile);
+        A = next;
+    }
+    return true;
+}
+
 void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp) {
     float hA = zone.size[horizontalAxis(face)] * 0.5f;
     float hB = zone.size[verticalAxis(face)] * 0.5f;
@@ -174,12 +202,13 @@ void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVecto
     }
     if (triangles2D.empty())
         return;
-    for (float A = halfTile - hA; A - halfTile < hA; A += tileSize)
-        for (float B = halfTile - hB; B - halfTile < hB; B += tileSize)
-            CubeZoneStaticShadows::addShadowCell(
-                zone.shadowTriangles[face], plane, triangles2D, face, A - halfTile,
-                A > hA - halfTile ? hA : A + halfTile, B - halfTile,
-                B > hB - halfTile ? hB : B + halfTile);
+    std::vector<Span> tilesA, tilesB;
+    if (!tilesAlong(hA, tilesA) || !tilesAlong(hB, tilesB))
+        return;
+    for (const Span& a : tilesA)
+        for (const Span& b : tilesB)
+            CubeZoneStaticShadows::addShadowCell(zone.shadowTriangles[face], plane, triangles2D,
+                                                 face, a.first, a.second, b.first, b.second);
 }
 
 bool triangleContains(const Float2* t, const Float2& q) {
@@ -265,48 +294,30 @@ void appendQuad(std::vector<Float3>& out, const Float3 p[4], int face) {
         out.push_back(p[k]);
 }
 
-bool boxesTouch(const Box& a, const Box& b) {
-    return a.min <= b.max && b.min <= a.max;
-}
-
-Box boundsOf(const std::vector<Float3>& points, const Float3& position, const Float3& offset) {
-    Box bounds{points[0] + position + offset, points[0] + position + offset};
-    for (const Float3& v : points) {
-        Float3 w = v + position + offset;
-        for (int axis = 0; axis < 3; ++axis) {
-            bounds.min[axis] = std::min(bounds.min[axis], w[axis]);
-            bounds.max[axis] = std::max(bounds.max[axis], w[axis]);
-        }
-    }
-    return bounds;
-}
-
-bool containsTriangle(const CubeZone& zone, const Float3 t[3]) {
-    return zone.containsPoint(t[0]) && zone.containsPoint(t[1]) && zone.containsPoint(t[2]);
+// Only solid zones hold points (shadows under them are never seen), bounds inclusive.
+bool holdsTriangle(const CubeZone& zone, const Float3 t[3]) {
+    return zone.boxContainsPoint(t[0]) && zone.boxContainsPoint(t[1]) &&
+           zone.boxContainsPoint(t[2]);
 }
 
 // Shadow laid on a face that a solid neighbour covers would never be seen.
-void removeTrianglesCoveredByNeighbours(CubeZone& zone, const std::vector<CubeZone*>& candidates) {
+void removeTrianglesCoveredByNeighbours(CubeZone& zone, const ShadowOccluderIndex& occluders) {
     for (int face = 0; face < 6; ++face) {
         std::vector<Float3>& list = zone.shadowTriangles[face];
         if (list.empty())
             continue;
         Float3 offset;
         offset[normalAxis(face)] = planeSign(face) * neighbourProbe;
-        // Only zones that reach the face's triangles at all can hold one of them.
-        Box bounds = boundsOf(list, zone.position, offset);
-        std::vector<const CubeZone*> neighbours;
-        for (const CubeZone* candidate : candidates)
-            if (boxesTouch(boxOf(*candidate), bounds))
-                neighbours.push_back(candidate);
         std::vector<Float3> kept;
         kept.reserve(list.size());
         for (size_t i = 0; i + 2 < list.size(); i += 3) {
             Float3 t[3];
             for (size_t k = 0; k < 3; ++k)
                 t[k] = list[i + k] + zone.position + offset;
+            // A zone that holds the triangle holds its first corner.
+            const std::vector<const CubeZone*>& neighbours = occluders.solidZonesAt(t[0]);
             bool covered = std::any_of(neighbours.begin(), neighbours.end(),
-                                       [&](const CubeZone* n) { return containsTriangle(*n, t); });
+                                       [&](const CubeZone* n) { return holdsTriangle(*n, t); });
             if (!covered)
                 kept.insert(kept.end(), list.begin() + static_cast<long>(i),
                             list.begin() + static_cast<long>(i) + 3);
@@ -320,6 +331,11 @@ void removeTrianglesCoveredByNeighbours(CubeZone& zone, const std::vector<CubeZo
 void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
                                              const std::vector<CubeZone*>& candidates,
                                              const Float3& light) {
+    calculateShadows(zone, ShadowOccluderIndex(candidates, light, solidCubeTypes()));
+}
+
+void CubeZoneStaticShadows::calculateShadows(CubeZone& zone, const ShadowOccluderIndex& occluders) {
+    const Float3& light = occluders.light();
     Box box = boxOf(zone);
     for (std::vector<Float3>& list : zone.shadowTriangles)
         list.clear();
@@ -327,13 +343,17 @@ void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
 
     std::vector<Float3> shadowTrianglesForEachFace[6];
     std::vector<Float3> tmpShadowTrianglesForEachFace[6];
-    for (const CubeZone* occluder : candidates) {
-        if (occluder == &zone)
+    std::vector<const CubeZone*> faceOccluders;
+    // A face turned away from the light has no corner between the light and its plane.
+    for (int i = 0; i < 6; ++i) {
+        if (zone.faceAwayFromLight[i])
             continue;
-        Box occluderBox = boxOf(*occluder);
-        // A face turned away from the light has no corner between the light and its plane.
-        for (int i = 0; i < 6; ++i) {
-            if (zone.faceAwayFromLight[i] || !occluderShadesFace(box, occluderBox, light, i))
+        occluders.occludersOf(zone, i, faceOccluders);
+        for (const CubeZone* occluder : faceOccluders) {
+            if (occluder == &zone)
+                continue;
+            Box occluderBox = boxOf(*occluder);
+            if (!occluderShadesFace(box, occluderBox, light, i))
                 continue;
             projectOccluder(zone, box, *occluder, occluderBox, light, i,
                             tmpShadowTrianglesForEachFace[i]);
@@ -349,7 +369,14 @@ void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
     for (int face = 0; face < 6; ++face)
         if (!zone.faceAwayFromLight[face])
             tileFace(zone, face, shadowTrianglesForEachFace[face]);
-    removeTrianglesCoveredByNeighbours(zone, candidates);
+    removeTrianglesCoveredByNeighbours(zone, occluders);
+}
+
+std::vector<bool> CubeZoneStaticShadows::solidCubeTypes() {
+    std::vector<bool> solid;
+    for (int id = 0; id < getNbCubeType(); ++id)
+        solid.push_back(getCubeType(id)->isCollidable);
+    return solid;
 }
 
 bool CubeZoneStaticShadows::addShadowCell(std::vector<Float3>& out, float plane,
@@ -399,7 +426,7 @@ Float2 CubeZoneStaticShadows::searchShadowEdge(const std::vector<Float2>& triang
                                                const Float2& inside, const Float2& outside) {
     Float2 a = inside;
     Float2 b = outside;
-    for (;;) {
+    for (int step = 0; step < maxEdgeSearchSteps; ++step) {
         Float2 m = (a + b) * 0.5f;
         if (std::abs(b.x() - a.x()) < edgePrecision && std::abs(b.y() - a.y()) < edgePrecision)
             return m;
@@ -408,6 +435,7 @@ Float2 CubeZoneStaticShadows::searchShadowEdge(const std::vector<Float2>& triang
         else
             b = m;
     }
+    return (a + b) * 0.5f;
 }
 
 bool CubeZoneStaticShadows::isInsideShadow(const std::vector<Float2>& triangles2D,

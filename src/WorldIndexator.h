@@ -1,16 +1,13 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "PacedProgress.h"
 #include "WorldRegion.h"
 
 #include <functional>
 
 class WorldFileReader;
 class WorldFileWriter;
-
-// Shows that done of total steps of a long operation are done (growing: a bar that fills;
-// otherwise one that empties). Called at most every 100 ms.
-using ProgressDisplay = std::function<void(int64_t done, int64_t total, bool growing)>;
 
 // The table of world regions: maps positions to regions, places zones and objects, grows
 // around new content, and runs the per-frame passes over the regions around the camera.
@@ -52,8 +49,10 @@ public:
     void clearRegionAt(const Float3& point);
     float topHeightAt(float x, float z) const;
 
-    void calculateAllShadows(const ZoneShadowFunction& computeZoneShadows);
-    void calculateRegionShadows(const Float3& point, const ZoneShadowFunction& computeZoneShadows);
+    // Static shadows of every region, or of the region holding the point, computed on
+    // threadCount worker threads (below 1: one per core) with the progress shown.
+    void calculateAllShadows(int threadCount = 0);
+    void calculateRegionShadows(const Float3& point, int threadCount = 0);
 
     void writeRegions(WorldFileWriter& out) const;
     void readRegions(WorldFileReader& in);
@@ -74,7 +73,10 @@ private:
     void resize(const Int3& nearChange, const Int3& farChange);
     int viewRadius() const;
     std::vector<CubeZone*> columnOccluders(int x, int z) const;
-    void showProgress(int x, int y, int z, bool growing, int64_t& lastDraw) const;
+    // regionLines: one "Region" line per region around its zones' marks.
+    void computeShadows(const std::vector<Int3>& regions, bool regionLines, int threadCount);
+    // The place of cell (x, y, z) in the x, y, z walk of the table (z innermost).
+    int64_t walkStep(int x, int y, int z) const;
 };
 
 extern WorldIndexator* worldIndexator;

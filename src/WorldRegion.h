@@ -14,10 +14,6 @@ class WorldFileWriter;
 
 enum RegionBlock { REGION_BLOCK_ZONES, REGION_BLOCK_OBJECTS };
 
-// Computes one zone's static shadows against candidate occluders and a light.
-using ZoneShadowFunction =
-    std::function<void(CubeZone&, const std::vector<CubeZone*>&, const Float3&)>;
-
 // What lies in one cubic region of the world: its cube zones, its custom objects and, once
 // built, the vertex buffers that draw its zones.
 class WorldRegion {
@@ -46,8 +42,6 @@ public:
                         const std::function<bool(CustomObject&)>& manageObject);
     void discardBuffers();
     void appendZoneReferences(std::vector<CubeZone*>& list);
-    void computeShadows(const std::vector<CubeZone*>& candidates, const Float3& light,
-                        const ZoneShadowFunction& computeZoneShadows);
 
     void read(WorldFileReader& in, RegionBlock block);
     void write(WorldFileWriter& out, RegionBlock block) const;

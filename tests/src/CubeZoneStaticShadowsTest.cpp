@@ -88,8 +88,7 @@ TEST_F(StaticShadows, ZoneAloneGetsEmptyListsAndTheTurnedAwayFlags) {
 
 TEST_F(StaticShadows, RegionLightLeavesMinusXPlusYMinusZLit) {
     ASSERT_TRUE(world->addZone(Float3(45.f, 15.f, 85.f), Float3(30.f, 10.f, 10.f), solid));
-    worldIndexator->calculateRegionShadows(Float3(45.f, 15.f, 85.f),
-                                           CubeZoneStaticShadows::calculateShadows);
+    worldIndexator->calculateRegionShadows(Float3(45.f, 15.f, 85.f));
     const CubeZone& zone =
         worldIndexator->getRegion(worldIndexator->regionIndexOf(Float3(45.f, 15.f, 85.f)))
             ->cubeZones.at(0);
