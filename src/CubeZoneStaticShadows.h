@@ -5,6 +5,7 @@
 #include <vector>
 
 class CubeZone;
+class FaceShadowGrid;
 class ShadowOccluderIndex;
 
 // The shadows that cube zones cast on each other under one far point light, computed once on
@@ -26,13 +27,11 @@ public:
     // Covers the face rectangle [minHoriz, maxHoriz] x [minVert, maxVert] where the shadow
     // triangles fall, appending 6 vertices per emitted piece; true when the whole cell was
     // found shadowed.
-    static bool addShadowCell(std::vector<Float3>& out, float plane,
-                              const std::vector<Float2>& triangles2D, int face, float minHoriz,
-                              float maxHoriz, float minVert, float maxVert);
+    static bool addShadowCell(std::vector<Float3>& out, float plane, const FaceShadowGrid& shadow,
+                              int face, float minHoriz, float maxHoriz, float minVert,
+                              float maxVert);
 
     // A point within 0.1 of the shadow's edge on the segment from a shadowed point to a lit one.
-    static Float2 searchShadowEdge(const std::vector<Float2>& triangles2D, const Float2& inside,
+    static Float2 searchShadowEdge(const FaceShadowGrid& shadow, const Float2& inside,
                                    const Float2& outside);
-
-    static bool isInsideShadow(const std::vector<Float2>& triangles2D, const Float2& point);
 };

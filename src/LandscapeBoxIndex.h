@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-// The boxes laid in one landscape square, filed by the cube columns their footprints cover, so
-// that a cluster finds the boxes it may rest on, and an object its ground, without a walk over
-// every box of the square. The boxes themselves stay with the caller (begin and end corners,
-// in cube units, in the order they were added); the index keeps their numbers.
+// The boxes laid in one landscape square, filed by the cube columns they cover, so that a
+// cluster finds where it comes to rest, and an object its ground, without a walk over every
+// box of the square. The boxes themselves stay with the caller (begin and end corners, in
+// cube units, in the order they were added); the index keeps what it needs of them.
 class LandscapeBoxIndex {
 public:
-    // Files boxes over the square of side columns from (lowX, lowZ); footprints and queries
-    // beyond it fall into the border cells, so nothing is missed there, only found less fast.
+    // Files boxes over the square of side columns from (lowX, lowZ). Boxes reaching beyond it,
+    // or empty along an axis, are kept aside and looked at by every query.
     void reset(int lowX, int lowZ, int side);
     void add(const Int3& begin, const Int3& end);
 
@@ -20,6 +20,7 @@ public:
     // a whole) overlaps no box, where a box k overlaps when E >= begins[k] and B < ends[k] on
     // every axis. This is where lifting the box onto each box it overlaps, again and again,
     // leaves it: every lift rises to the top of a box that still blocks all heights below it.
+    // The box must be no lower at E than at B, as clusters are.
     int lowestFreeBase(const Int3& B, const Int3& E, const std::vector<Int3>& begins,
                        const std::vector<Int3>& ends) const;
 
@@ -29,16 +30,28 @@ public:
                      const std::vector<Int3>& ends) const;
 
 private:
+    // Heights [begin, end) that boxes fill in one column: apart, in rising order.
+    struct Span {
+        int64_t begin;
+        int64_t end;
+    };
+    using Column = std::vector<Span>;
+
+    bool isInside(int64_t x, int64_t z) const;
+    Column& columnAt(int64_t x, int64_t z);
+    const Column& columnAt(int64_t x, int64_t z) const;
+    static void fill(Column& column, int64_t begin, int64_t end);
     int cellOf(int64_t coordinate, int low) const;
-    void collect(int fromX, int toX, int fromZ, int toZ, std::vector<int>& boxes) const;
 
     int originX = 0;
     int originZ = 0;
-    int cellSide = 1; // cubes
+    int side = 0;
+    std::vector<Column> columns;
+    // Boxes the columns do not hold, by number.
+    std::vector<int> asideBoxes;
+    int boxCount = 0;
+    // Box numbers in cells of a few columns a side, for the objects' ground.
+    int cellSide = 1;
     int cellsPerAxis = 1;
     std::vector<std::vector<int>> cells;
-    int boxCount = 0;
-    // Per box, the number of the last query that found it: each box is looked at once.
-    mutable std::vector<int64_t> seenBy;
-    mutable int64_t queries = 0;
 };

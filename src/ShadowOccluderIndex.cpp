@@ -71,14 +71,16 @@ ShadowOccluderIndex::ShadowOccluderIndex(const std::vector<CubeZone*>& candidate
                                          const Float3& light, const std::vector<bool>& solidTypes)
     : candidates(candidates), lightPosition(light),
       solidZones(solidCandidates(candidates, solidTypes)) {
+    boxes.reserve(candidates.size());
+    for (const CubeZone* zone : candidates)
+        boxes.push_back(Box{zone->minCorner(), zone->maxCorner()});
     for (int face = 0; face < 6; ++face)
         buildFace(face);
 }
 
 bool ShadowOccluderIndex::fileEntry(int face, uint32_t candidate, Entry& entry) const {
-    const CubeZone& zone = *candidates[candidate];
-    Float3 low = zone.minCorner();
-    Float3 high = zone.maxCorner();
+    const Float3& low = boxes[candidate].min;
+    const Float3& high = boxes[candidate].max;
     if (!isFinite(low) || !isFinite(high) || !isFinite(lightPosition))
         return false;
     int a = normalAxis(face);
@@ -106,8 +108,7 @@ bool ShadowOccluderIndex::fileEntry(int face, uint32_t candidate, Entry& entry) 
 void ShadowOccluderIndex::buildFace(int face) {
     FaceGrid& grid = faces[face];
     for (uint32_t i = 0; i < candidates.size(); ++i) {
-        const CubeZone& zone = *candidates[i];
-        if (!liesOnPlaneSideOfLight(zone.minCorner(), zone.maxCorner(), lightPosition, face))
+        if (!liesOnPlaneSideOfLight(boxes[i].min, boxes[i].max, lightPosition, face))
             continue;
         Entry entry;
         if (fileEntry(face, i, entry))
@@ -115,18 +116,15 @@ void ShadowOccluderIndex::buildFace(int face) {
         else
             grid.unfiled.push_back(i);
     }
-    placeInCells(grid);
+    // Entries in key order, so that every cell lists them in that order.
     bool descending = isMaxFace(face);
-    auto inKeyOrder = [&grid, descending](uint32_t p, uint32_t q) {
-        const Entry& e = grid.entries[p];
-        const Entry& f = grid.entries[q];
-        if (e.key != f.key)
-            return descending ? e.key > f.key : e.key < f.key;
-        return e.candidate < f.candidate;
-    };
-    for (std::vector<uint32_t>& cell : grid.cells)
-        std::sort(cell.begin(), cell.end(), inKeyOrder);
-    std::sort(grid.wide.begin(), grid.wide.end(), inKeyOrder);
+    std::sort(grid.entries.begin(), grid.entries.end(),
+              [descending](const Entry& e, const Entry& f) {
+                  if (e.key != f.key)
+                      return descending ? e.key > f.key : e.key < f.key;
+                  return e.candidate < f.candidate;
+              });
+    placeInCells(grid);
 }
 
 // The grid spans the middle of the entries' slopes; the few beyond it fall into the border
@@ -190,7 +188,7 @@ void ShadowOccluderIndex::collectAllowed(const FaceGrid& grid, const std::vector
 }
 
 void ShadowOccluderIndex::occludersOf(const CubeZone& zone, int face,
-                                      std::vector<const CubeZone*>& out) const {
+                                      std::vector<uint32_t>& out) const {
     const FaceGrid& grid = faces[face];
     int a = normalAxis(face);
     float plane = isMaxFace(face) ? zone.maxCorner()[a] : zone.minCorner()[a];
@@ -210,7 +208,8 @@ void ShadowOccluderIndex::occludersOf(const CubeZone& zone, int face,
         high[which] = std::max(first, second);
         bounded = bounded && std::isfinite(low[which]) && std::isfinite(high[which]);
     }
-    std::vector<uint32_t> found(grid.unfiled);
+    std::vector<uint32_t>& found = out;
+    found.assign(grid.unfiled.begin(), grid.unfiled.end());
     if (!bounded) {
         // A face whose slopes cannot be computed may be reached by anything on its side.
         for (const Entry& entry : grid.entries)
@@ -226,7 +225,4 @@ void ShadowOccluderIndex::occludersOf(const CubeZone& zone, int face,
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    out.clear();
-    for (uint32_t candidate : found)
-        out.push_back(candidates[candidate]);
 }

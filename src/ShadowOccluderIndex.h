@@ -21,15 +21,24 @@ class CubeZone;
 // direction the candidates are filed in a grid of slopes.
 class ShadowOccluderIndex {
 public:
+    struct Box {
+        Float3 min;
+        Float3 max;
+    };
+
     // solidTypes[id] tells whether cube type id is solid; other ids count as not solid.
     ShadowOccluderIndex(const std::vector<CubeZone*>& candidates, const Float3& light,
                         const std::vector<bool>& solidTypes);
 
     const Float3& light() const { return lightPosition; }
 
-    // The candidates that may shade the face of the zone, in candidate order: a superset of
-    // those whose projection reaches the face from the right side of its plane.
-    void occludersOf(const CubeZone& zone, int face, std::vector<const CubeZone*>& out) const;
+    // The candidates (by their place in the list) that may shade the face of the zone, in
+    // list order: a superset of those whose projection reaches the face from the right side of
+    // its plane.
+    void occludersOf(const CubeZone& zone, int face, std::vector<uint32_t>& out) const;
+    const CubeZone* candidate(uint32_t place) const { return candidates[place]; }
+    // The candidate's box, kept together with the others' for quick reading.
+    const Box& boxOf(uint32_t place) const { return boxes[place]; }
 
     // The solid candidates whose box may hold the point.
     const std::vector<const CubeZone*>& solidZonesAt(const Float3& point) const {
@@ -65,6 +74,7 @@ private:
                         std::vector<uint32_t>& found) const;
 
     const std::vector<CubeZone*>& candidates;
+    std::vector<Box> boxes;
     Float3 lightPosition;
     FaceGrid faces[6];
     ZoneOccluderGrid solidZones;

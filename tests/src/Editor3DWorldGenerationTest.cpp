@@ -440,6 +440,21 @@ std::string worldContents() {
     return out.str();
 }
 
+// The first line where two listings differ, with its number ("" when they are the same).
+std::string firstDifferentLine(const std::string& a, const std::string& b) {
+    std::istringstream first(a), second(b);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line) {
+        bool moreA = static_cast<bool>(std::getline(first, lineA));
+        bool moreB = static_cast<bool>(std::getline(second, lineB));
+        if (!moreA && !moreB)
+            return "";
+        if (moreA != moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ": " + (moreA ? lineA : "(end)") + " against " +
+                   (moreB ? lineB : "(end)");
+    }
+}
+
 std::string boxList(const Editor3DWorldGeneration& generator) {
     std::ostringstream out;
     for (size_t k = 0; k < generator.cubesPosBeg.size(); ++k)
@@ -483,8 +498,8 @@ protected:
             recordedBoxes[reference] = boxList(*generator);
         }
         EXPECT_GT(made[0].size(), 0u);
-        EXPECT_EQ(made[0], made[1]) << "seed " << seed;
-        EXPECT_EQ(recordedBoxes[0], recordedBoxes[1]) << "seed " << seed;
+        EXPECT_EQ(firstDifferentLine(made[0], made[1]), "") << "seed " << seed;
+        EXPECT_EQ(firstDifferentLine(recordedBoxes[0], recordedBoxes[1]), "") << "seed " << seed;
     }
 };
 
@@ -545,7 +560,7 @@ TEST(LandscapeBoxIndexTest, LiftsAndGroundHeightsMatchTheWalks) {
         }
         for (int query = 0; query < 50; ++query) {
             Int3 B(in(-45, 45), in(-10, 25), in(-45, 45));
-            Int3 E = B + Int3(in(1, 19), in(1, 19), in(1, 19));
+            Int3 E = B + Int3(in(1, 19), in(0, 19), in(1, 19));
             Int3 expectedB = B, expectedE = E;
             referenceLiftOntoRecordedBoxes(begins, ends, expectedB, expectedE);
             EXPECT_EQ(index.lowestFreeBase(B, E, begins, ends), expectedB.y())
