@@ -7,7 +7,9 @@
 #include "ReferenceStaticShadows.h"
 #include "RegionVisit.h"
 
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -292,6 +294,38 @@ TEST_F(StaticShadowsReference, SingleZonesUnderLightsAnywhere) {
         }
     }
     EXPECT_GT(vertices, 0u);
+}
+
+// The whole-world command shows its progress through the table's display (the window's bar),
+// paced: zones done of all zones, rising. How often depends on the machine's speed, so the
+// count of calls is only checked when the command ran long enough.
+TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
+    hills(48, [](int x, int z) { return 2 + (x * x + 3 * z * z) % 9; });
+    size_t zones = 0;
+    forEachRegion([&](WorldRegion& region) { zones += region.cubeZones.size(); });
+    std::vector<std::pair<int64_t, int64_t>> shown;
+    worldIndexator->progressDisplay = [&](int64_t done, int64_t total, bool growing) {
+        EXPECT_TRUE(growing);
+        shown.emplace_back(done, total);
+    };
+    testing::internal::CaptureStdout();
+    auto start = std::chrono::steady_clock::now();
+    worldIndexator->calculateAllShadows(1);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    testing::internal::GetCapturedStdout();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].second, static_cast<int64_t>(zones));
+        EXPECT_LE(shown[i].first, shown[i].second);
+        if (i > 0) {
+            EXPECT_GE(shown[i].first, shown[i - 1].first);
+        }
+    }
+    if (seconds > 0.3) {
+        EXPECT_GE(shown.size(), static_cast<size_t>(seconds / 0.1) / 2) << seconds << " s";
+    }
+    std::cerr << zones << " zones in " << seconds << " s, progress shown " << shown.size()
+              << " times" << std::endl;
 }
 
 } // namespace
