@@ -14,14 +14,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <map>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
-int cubesPerRegion = 32;
+int cubesPerRegion = 32; // as in the demo
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -103,6 +105,7 @@ template <typename Generator> GenerationTimes generateLandscape(int accuracy, in
     return times;
 }
 
+// The arguments: cubes per region side.
 void BM_LargestLandscape(benchmark::State& state) {
     cubesPerRegion = static_cast<int>(state.range(0));
     GenerationTimes engine, reference;
@@ -118,11 +121,13 @@ void BM_LargestLandscape(benchmark::State& state) {
     state.counters["box_search_reference_s"] = reference.boxSearch;
     state.counters["box_search_speedup"] = reference.boxSearch / engine.boxSearch;
 }
-BENCHMARK(BM_LargestLandscape)->Arg(16)->Arg(32)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LargestLandscape)->Arg(32)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A hilly landscape at the editor's settings, through its life.
 void BM_LandscapeOfRegions(benchmark::State& state) {
-    std::string path = benchDirectory() + "/landscape.dat";
+    cubesPerRegion = 32;
+    std::string directory = benchDirectory();
+    std::string path = directory + "/landscape.dat";
     std::map<std::string, double> seconds;
     size_t zones = 0, built = 0;
     for (auto _ : state) {
@@ -144,7 +149,7 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
         benchWorld(cubesPerRegion).load(path);
         seconds["load_s"] = secondsSince(start);
         worldIndexator->viewDistance = 1500.f;
-        Float3 centre(16.f * cubesPerRegion * 10.f, 100.f, 16.f * cubesPerRegion * 10.f);
+        Float3 centre(16.f * cubesPerRegion * 10.f, 300.f, 16.f * cubesPerRegion * 10.f);
         start = std::chrono::steady_clock::now();
         worldIndexator->draw(centre, false, [](CustomObject&) {});
         seconds["first_frame_s"] = secondsSince(start);
@@ -160,6 +165,8 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
         state.counters[figure.first] = figure.second;
     state.counters["zones"] = static_cast<double>(zones);
     state.counters["regions_built"] = static_cast<double>(built);
+    std::remove(path.c_str());
+    rmdir(directory.c_str());
 }
 BENCHMARK(BM_LandscapeOfRegions)->Iterations(1)->Unit(benchmark::kSecond);
 
