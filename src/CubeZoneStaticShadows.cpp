@@ -20,8 +20,8 @@ const float edgePrecision = 0.1f;
 // ends searches between points so large or so odd (infinite, not a number) that halving them
 // goes nowhere.
 const int maxEdgeSearchSteps = 64;
-// A face of more than 1024 tiles a side (10,240 units, larger than any region) is not tiled:
-// it could not come from a region, and covering it would take memory without end.
+// A face of more than 1024 tiles a side (10,240 units, a region of 1,024 cubes of 10) is not
+// tiled: no world holds such zones, and covering one would take memory without end.
 const size_t maxTilesPerAxis = 1024;
 // Shadow triangles are drawn this far off their face; a neighbour that holds them there
 // hides them anyway.

@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cmath>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -325,6 +327,47 @@ TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
         EXPECT_GE(shown.size(), static_cast<size_t>(seconds / 0.1) / 2) << seconds << " s";
     }
     std::cerr << zones << " zones in " << seconds << " s, progress shown " << shown.size()
+              << " times" << std::endl;
+}
+
+// A column of tens of thousands of zones (a dense cloud of cubes, 128 cubes tall): the
+// command ends, and shows its progress within the column's regions too.
+TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
+    std::mt19937 random(6);
+    std::set<std::tuple<int, int, int>> cubes;
+    while (cubes.size() < 20000)
+        cubes.insert(std::make_tuple(static_cast<int>(random() % 16),
+                                     static_cast<int>(random() % 128),
+                                     static_cast<int>(random() % 16)));
+    for (const auto& cube : cubes) {
+        Int3 corner(std::get<0>(cube), std::get<1>(cube), std::get<2>(cube));
+        box(corner, corner + Int3(1, 1, 1));
+    }
+    std::vector<std::pair<int64_t, int64_t>> shown;
+    worldIndexator->progressDisplay = [&](int64_t done, int64_t total, bool) {
+        shown.emplace_back(done, total);
+    };
+    testing::internal::CaptureStdout();
+    auto start = std::chrono::steady_clock::now();
+    worldIndexator->calculateAllShadows(2);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string output = testing::internal::GetCapturedStdout();
+    // One mark per zone on the region lines, after the first line.
+    EXPECT_EQ(countOccurrences(output.substr(output.find('\n')), "="), 20000u);
+    size_t shaded = 0;
+    forEachRegion([&](WorldRegion& region) {
+        for (const CubeZone& zone : region.cubeZones)
+            for (const std::vector<Float3>& list : zone.shadowTriangles)
+                shaded += list.size();
+    });
+    EXPECT_GT(shaded, 0u);
+    for (const std::pair<int64_t, int64_t>& step : shown)
+        EXPECT_EQ(step.second, 20000);
+    if (seconds > 0.3) {
+        EXPECT_GE(shown.size(), static_cast<size_t>(seconds / 0.1) / 2) << seconds << " s";
+    }
+    std::cerr << "20000 zones in one column in " << seconds << " s, progress shown " << shown.size()
               << " times" << std::endl;
 }
 
