@@ -1,6 +1,7 @@
 #include "CubeWorldFixture.h"
 #include "Editor3DWorldGeneration.h"
 #include "LandscapeBoxIndex.h"
+#include "ProgressRecorder.h"
 #include "ReferenceWorldGeneration.h"
 #include "RegionVisit.h"
 #include "TestImages.h"
@@ -542,35 +543,20 @@ TEST_F(LandscapeReference, LandscapeOfTilesFromAHeightmap) {
 }
 
 // A landscape shows its progress through the table's display (the window's bar), paced:
-// tiles done of all tiles, rising. How often depends on the machine's speed, so the count of
-// calls is only checked when the landscape took long enough.
+// tiles done of all tiles, rising.
 TEST_F(LandscapeReference, HeightmapLandscapeShowsItsProgress) {
     Editor3DWorldGeneration::additionalRandomCubes = 1000;
     std::vector<unsigned char> pixels = hillPixels(4);
-    std::vector<std::pair<int64_t, int64_t>> shown;
-    worldIndexator->progressDisplay = [&](int64_t done, int64_t total, bool growing) {
-        EXPECT_TRUE(growing);
-        shown.emplace_back(done, total);
-    };
+    ProgressRecorder progress;
+    worldIndexator->progressDisplay = progress.display();
     Editor3DWorldGeneration generation(world.get());
     testing::internal::CaptureStdout();
-    auto start = std::chrono::steady_clock::now();
-    generation.generateFromPixels(pixels.data(), 64, 64, 3, Int3(0, 0, 0), 32, body, top, 16, -1);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.run([&] {
+        generation.generateFromPixels(pixels.data(), 64, 64, 3, Int3(0, 0, 0), 32, body, top, 16,
+                                      -1);
+    });
     testing::internal::GetCapturedStdout();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].second, 256);
-        EXPECT_LE(shown[i].first, shown[i].second);
-        if (i > 0) {
-            EXPECT_GE(shown[i].first, shown[i - 1].first);
-        }
-    }
-    if (seconds > 0.3) {
-        EXPECT_GE(shown.size(), static_cast<size_t>(seconds / 0.1) / 2) << seconds << " s";
-    }
-    std::cerr << "256 tiles in " << seconds << " s, progress shown " << shown.size() << " times"
-              << std::endl;
+    progress.expectShownRegularly("256 tiles", 256, true);
 }
 
 // Boxes of every shape the generator records (hillside strips have their corners in either

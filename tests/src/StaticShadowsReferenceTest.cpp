@@ -4,6 +4,7 @@
 #include "CubeWorldFixture.h"
 #include "CubeZone.h"
 #include "CubeZoneStaticShadows.h"
+#include "ProgressRecorder.h"
 #include "ReferenceStaticShadows.h"
 #include "RegionVisit.h"
 
@@ -299,35 +300,18 @@ TEST_F(StaticShadowsReference, SingleZonesUnderLightsAnywhere) {
 }
 
 // The whole-world command shows its progress through the table's display (the window's bar),
-// paced: zones done of all zones, rising. How often depends on the machine's speed, so the
-// count of calls is only checked when the command ran long enough.
+// paced: zones done of all zones, rising.
 TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
     hills(48, [](int x, int z) { return 2 + (x * x + 3 * z * z) % 9; });
     size_t zones = 0;
     forEachRegion([&](WorldRegion& region) { zones += region.cubeZones.size(); });
-    std::vector<std::pair<int64_t, int64_t>> shown;
-    worldIndexator->progressDisplay = [&](int64_t done, int64_t total, bool growing) {
-        EXPECT_TRUE(growing);
-        shown.emplace_back(done, total);
-    };
+    ProgressRecorder progress;
+    worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
-    auto start = std::chrono::steady_clock::now();
-    worldIndexator->calculateAllShadows(1);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.run([] { worldIndexator->calculateAllShadows(1); });
     testing::internal::GetCapturedStdout();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].second, static_cast<int64_t>(zones));
-        EXPECT_LE(shown[i].first, shown[i].second);
-        if (i > 0) {
-            EXPECT_GE(shown[i].first, shown[i - 1].first);
-        }
-    }
-    if (seconds > 0.3) {
-        EXPECT_GE(shown.size(), static_cast<size_t>(seconds / 0.1) / 2) << seconds << " s";
-    }
-    std::cerr << zones << " zones in " << seconds << " s, progress shown " << shown.size()
-              << " times" << std::endl;
+    progress.expectShownRegularly(std::to_string(zones) + " zones", static_cast<int64_t>(zones),
+                                  true);
 }
 
 // A column of tens of thousands of zones (a dense cloud of cubes, 128 cubes tall): the
@@ -343,15 +327,10 @@ TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
         Int3 corner(std::get<0>(cube), std::get<1>(cube), std::get<2>(cube));
         box(corner, corner + Int3(1, 1, 1));
     }
-    std::vector<std::pair<int64_t, int64_t>> shown;
-    worldIndexator->progressDisplay = [&](int64_t done, int64_t total, bool) {
-        shown.emplace_back(done, total);
-    };
+    ProgressRecorder progress;
+    worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
-    auto start = std::chrono::steady_clock::now();
-    worldIndexator->calculateAllShadows(2);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.run([] { worldIndexator->calculateAllShadows(2); });
     std::string output = testing::internal::GetCapturedStdout();
     // One mark per zone on the region lines, after the first line.
     EXPECT_EQ(countOccurrences(output.substr(output.find('\n')), "="), 20000u);
@@ -362,13 +341,7 @@ TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
                 shaded += list.size();
     });
     EXPECT_GT(shaded, 0u);
-    for (const std::pair<int64_t, int64_t>& step : shown)
-        EXPECT_EQ(step.second, 20000);
-    if (seconds > 0.3) {
-        EXPECT_GE(shown.size(), static_cast<size_t>(seconds / 0.1) / 2) << seconds << " s";
-    }
-    std::cerr << "20000 zones in one column in " << seconds << " s, progress shown " << shown.size()
-              << " times" << std::endl;
+    progress.expectShownRegularly("20000 zones in one column", 20000, true);
 }
 
 } // namespace
