@@ -1,40 +1,34 @@
+// Static shadows of one region of hilly land, per zone, as regions hold more zones: the
+// engine's computation (occluders indexed once per region) against the reference (every zone
+// walks every candidate of its column and the two neighbouring ones).
 #include "BenchWorld.h"
-#include "CubeType.h"
 #include "CubeZone.h"
 #include "CubeZoneStaticShadows.h"
-#include "DeviceManager.h"
+#include "ReferenceStaticShadows.h"
+#include "ShadowOccluderIndex.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
 const float cubeEdge = 10.f;
-const int cubesPerRegion = 16;
-const float regionEdge = cubeEdge * cubesPerRegion;
 
-// Cube types hold a texture reference, so they need the device and the test textures.
-void ensureCubeType() {
-    if (cubeTypeManager)
-        return;
-    ensureBenchDevice();
-    cubeTypeManager = new std::vector<CubeType*>();
-    std::string names[6] = {"grass.png", "grass.png", "grass.png",
-                            "grass.png", "grass.png", "grass.png"};
-    addCubeType(names, true, true, true, true);
-}
-
+// Hills that repeat every 16 cubes, so that a region of 32 cubes holds four times the land of
+// a region of 16: the same zones to shade, only more of them together.
 int heightAt(int x, int z) {
-    long h = 5 + std::lround(2.5 * std::sin(x * 0.45) + 2.5 * std::cos(z * 0.35 + x * 0.1));
+    const double step = 2. * 3.14159265358979 / 16.;
+    long h = 5 + std::lround(2.5 * std::sin(x * step) + 2.5 * std::cos((z + x) * step));
     return static_cast<int>(std::max(2L, h));
 }
 
 // A rolling heightmap laid as the landscape generator lays it: columns of 1 x 2 cubes, each a
 // body box under a one-cube top layer, over the region at the origin and its neighbours towards
-// -x and -z (the candidates the region index gives that region). 256 zones per region.
-std::vector<CubeZone> landscape() {
+// -x and -z (the candidates the region index gives that region): n x n zones per region of n
+// cubes a side.
+std::vector<CubeZone> landscape(int cubesPerRegion) {
     std::vector<CubeZone> zones;
     for (int x = -cubesPerRegion; x < cubesPerRegion; ++x)
         for (int z = -cubesPerRegion; z < cubesPerRegion; z += 2) {
@@ -54,33 +48,59 @@ bool inMainRegion(const CubeZone& zone) {
     return zone.position.x() > 0 && zone.position.z() > 0;
 }
 
-void BM_RegionShadows(benchmark::State& state) {
-    ensureCubeType();
-    std::vector<CubeZone> zones = landscape();
+// Microseconds per zone of one region's computation (its index included), the best of a few
+// runs.
+double microsecondsPerZone(int cubesPerRegion, bool reference) {
+    benchWorld();
+    std::vector<CubeZone> zones = landscape(cubesPerRegion);
     std::vector<CubeZone*> candidates;
     for (CubeZone& zone : zones)
         candidates.push_back(&zone);
-    Float3 light = Float3(0.5f, 0.5f, 0.5f) * regionEdge + Float3(-3000.f, 10000.f, -3000.f);
-    size_t zoneCount = 0;
-    size_t vertices = 0;
-    for (auto _ : state) {
-        zoneCount = 0;
-        vertices = 0;
-        for (CubeZone& zone : zones)
-            if (inMainRegion(zone)) {
-                CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
-                ++zoneCount;
-                for (const std::vector<Float3>& list : zone.shadowTriangles)
-                    vertices += list.size();
-            }
+    Float3 light =
+        Float3(0.5f, 0.5f, 0.5f) * (cubeEdge * cubesPerRegion) + Float3(-3000.f, 10000.f, -3000.f);
+    double best = 1e300;
+    for (int run = 0; run < (reference ? 2 : 30); ++run) {
+        auto start = std::chrono::steady_clock::now();
+        size_t computed = 0;
+        if (reference) {
+            for (CubeZone& zone : zones)
+                if (inMainRegion(zone)) {
+                    ReferenceStaticShadows::calculateShadows(zone, candidates, light);
+                    ++computed;
+                }
+        } else {
+            ShadowOccluderIndex occluders(candidates, light,
+                                          CubeZoneStaticShadows::solidCubeTypes());
+            for (CubeZone& zone : zones)
+                if (inMainRegion(zone)) {
+                    CubeZoneStaticShadows::calculateShadows(zone, occluders);
+                    ++computed;
+                }
+        }
+        std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / static_cast<double>(computed));
     }
-    state.counters["zones"] = static_cast<double>(zoneCount);
-    state.counters["candidates"] = static_cast<double>(candidates.size());
-    state.counters["vertices"] = static_cast<double>(vertices);
-    state.counters["time_per_zone"] = benchmark::Counter(
-        static_cast<double>(zoneCount),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return best;
 }
-BENCHMARK(BM_RegionShadows)->Unit(benchmark::kMillisecond);
+
+// Both region sizes (256 and 1,024 zones a region) in one run, so that their ratio compares
+// like with like.
+void BM_ShadowsPerZoneAsRegionsGrow(benchmark::State& state) {
+    bool reference = state.range(0) != 0;
+    double small = 0., large = 0.;
+    for (auto _ : state) {
+        small = microsecondsPerZone(16, reference);
+        large = microsecondsPerZone(32, reference);
+    }
+    state.counters["us_per_zone_256"] = small;
+    state.counters["us_per_zone_1024"] = large;
+    state.counters["ratio_1024_to_256"] = large / small;
+}
+BENCHMARK(BM_ShadowsPerZoneAsRegionsGrow)
+    ->ArgName("reference")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -12,28 +12,33 @@ namespace {
 
 struct LargeWorld {
     std::string directory;
-    IndexedWorld* world = nullptr;
     std::string path;
     size_t bytes = 0;
 };
 
 // 32 x 32 regions of 16 x 16 cubes, each cube column a zone of random height: 256 zones per
-// region, 262,144 zones in all.
+// region, 262,144 zones in all. Made once and saved; loaded into the world on each use, since
+// other benchmarks replace the world's contents.
 LargeWorld& largeWorld() {
     static LargeWorld large;
-    if (large.world)
+    if (!large.path.empty()) {
+        std::streambuf* quiet = std::cout.rdbuf(nullptr);
+        benchWorld().load(large.path);
+        std::cout.rdbuf(quiet);
         return large;
+    }
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
     large.directory = benchDirectory();
-    large.world = &benchWorld();
+    IndexedWorld& world = benchWorld();
+    world.resetRegions();
     const int rock = 0;
     std::mt19937 random(3);
     std::uniform_int_distribution<int> height(1, 15);
     for (int x = 0; x < 32 * 16; ++x)
         for (int z = 0; z < 32 * 16; ++z)
-            large.world->fillBox(Int3(x, 0, z), Int3(x + 1, height(random), z + 1), rock);
+            world.fillBox(Int3(x, 0, z), Int3(x + 1, height(random), z + 1), rock);
     large.path = large.directory + "/large.dat";
-    large.world->save(large.path);
+    world.save(large.path);
     std::cout.rdbuf(quiet);
     FILE* file = std::fopen(large.path.c_str(), "rb");
     std::fseek(file, 0, SEEK_END);
@@ -46,7 +51,7 @@ void BM_WorldSave(benchmark::State& state) {
     LargeWorld& large = largeWorld();
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
     for (auto _ : state)
-        large.world->save(large.path);
+        benchWorld().save(large.path);
     std::cout.rdbuf(quiet);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.bytes));
 }
@@ -69,7 +74,7 @@ void BM_WorldLoad(benchmark::State& state) {
     LargeWorld& large = largeWorld();
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
     for (auto _ : state)
-        large.world->load(large.path);
+        benchWorld().load(large.path);
     std::cout.rdbuf(quiet);
     size_t zones = 0;
     worldIndexator->forEachRegion(

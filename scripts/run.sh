@@ -12,7 +12,9 @@ fi
 source ../scripts/xvfb.sh
 start_private_display
 export ALSOFT_DRIVERS=null TESSERA_NO_DIALOG=1
-shot="$PWD/../build/first-run.png"
+shot="$(cd .. && pwd)/build/first-run.png"
 echo "No display found: running the demo headless for a few seconds under Xvfb."
-../build/src/tessera --benchmark --frames 300 --screenshot "$shot" "$@"
+# The frame statistics are summed up in one line instead of one block per frame.
+../build/src/tessera --benchmark --frames 300 --screenshot "$shot" "$@" |
+    awk -f ../scripts/frame-summary.awk
 echo "Screenshot of the last frame: $shot"

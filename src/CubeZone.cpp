@@ -29,6 +29,10 @@ bool CubeZone::containsPoint(const Float3& point) const {
     ASSERT(id >= 0);
     if (!getCubeType(id)->isCollidable)
         return false;
+    return boxContainsPoint(point);
+}
+
+bool CubeZone::boxContainsPoint(const Float3& point) const {
     for (int i = 0; i < 3; ++i) {
         float half = size[i] / 2;
         if (point[i] < position[i] - half || point[i] > position[i] + half)

@@ -27,6 +27,8 @@ public:
 
     // Solid zones only, bounds inclusive; marks the cube type used.
     bool containsPoint(const Float3& point) const;
+    // The box alone, whatever the type, bounds inclusive; reads no cube type.
+    bool boxContainsPoint(const Float3& point) const;
     Float3 minCorner() const;
     Float3 maxCorner() const;
 

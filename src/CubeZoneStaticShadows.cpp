@@ -1,9 +1,13 @@
 #include "CubeZoneStaticShadows.h"
 
+#include "CubeType.h"
 #include "CubeZone.h"
+#include "FaceShadowGrid.h"
 #include "FailureReport.h"
+#include "ShadowOccluderIndex.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,6 +16,13 @@ const float halfTile = 5.f;
 const float tinyCell = 1.f;
 const float cornerInset = 0.001f;
 const float edgePrecision = 0.1f;
+// The edge search halves a cell's diagonal (under 15 units) to 0.1 in 8 steps; the bound only
+// ends searches between points so large or so odd (infinite, not a number) that halving them
+// goes nowhere.
+const int maxEdgeSearchSteps = 64;
+// A face of more than 1024 tiles a side (10,240 units, a region of 1,024 cubes of 10) is not
+// tiled: no world holds such zones, and covering one would take memory without end.
+const size_t maxTilesPerAxis = 1024;
 // Shadow triangles are drawn this far off their face; a neighbour that holds them there
 // hides them anyway.
 const float neighbourProbe = 0.1f;
@@ -40,10 +51,7 @@ const float cornerSigns[8][3] = {{1, 1, 1},   {-1, 1, 1},  {1, -1, 1},  {1, 1, -
 const int boxSideCorners[36] = {1, 7, 4, 1, 6, 7, 0, 2, 5, 0, 5, 3, 2, 4, 7, 2, 7, 5,
                                 0, 6, 1, 0, 3, 6, 3, 5, 7, 3, 7, 6, 0, 1, 4, 0, 4, 2};
 
-struct Box {
-    Float3 min;
-    Float3 max;
-};
+using Box = ShadowOccluderIndex::Box;
 
 Box boxOf(const CubeZone& zone) {
     return Box{zone.minCorner(), zone.maxCorner()};
@@ -105,17 +113,15 @@ bool occluderShadesFace(const Box& zoneBox, const Box& occluderBox, const Float3
 
 // Projects the 8 corners of an occluder from the light onto a face's plane, relative to the
 // zone's centre.
-void projectOccluder(const CubeZone& zone, const Box& zoneBox, const CubeZone& occluder,
-                     const Box& occluderBox, const Float3& light, int face,
-                     std::vector<Float3>& projectedCorners) {
+void projectOccluder(const CubeZone& zone, const Box& zoneBox, const Box& occluderBox,
+                     const Float3& light, int face, std::vector<Float3>& projectedCorners) {
     int axis = normalAxis(face);
     float plane = planeOf(zoneBox, face);
-    Float3 half = occluder.size * 0.5f;
     projectedCorners.clear();
     for (int corner = 0; corner < 8; ++corner) {
         Float3 q;
         for (int a = 0; a < 3; ++a)
-            q[a] = occluder.position[a] + cornerSigns[corner][a] * half[a];
+            q[a] = cornerSigns[corner][a] > 0 ? occluderBox.max[a] : occluderBox.min[a];
         q[axis] = cornerOnFaceAxis(q[axis], zoneBox, occluderBox, light, face);
         Float3 d = q - light;
         Float3 projected = light + d * ((plane - light[axis]) / d[axis]);
@@ -155,18 +161,95 @@ bool reachesRectangle(const Float2* t, float halfHoriz, float halfVert) {
     return maxH >= -halfHoriz && minH <= halfHoriz && maxV >= -halfVert && minV <= halfVert;
 }
 
-void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp) {
+using Span = std::pair<float, float>;
+
+// The working lists of one zone's computation, kept by each thread from one zone to the next
+// so that a region's thousands of zones do not allocate them anew.
+struct WorkingLists {
+    std::vector<Float3> shadowTrianglesForEachFace[6];
+    std::vector<Float3> tmpShadowTrianglesForEachFace[6];
+    std::vector<uint32_t> faceOccluders;
+    std::vector<Float2> triangles2D;
+    // Per face, the tiles along its horizontal and its vertical axis.
+    std::vector<Span> tiles[6][2];
+    FaceShadowGrid shadow;
+    std::vector<Float3> kept;
+};
+
+thread_local WorkingLists lists;
+
+// The tiles along one axis of a face: 10 units from its low edge, the last one cut at the
+// face's edge. False when they cannot be laid: a face not finite, or so large that the steps
+// stop advancing or the tiles would never end.
+bool tilesAlong(float half, std::vector<Span>& tiles) {
+    tiles.clear();
+    for (float A = halfTile - half; A - halfTile < half;) {
+        Span tile(A - halfTile, A > half - halfTile ? half : A + halfTile);
+        float next = A + tileSize;
+        if (!(tile.first < tile.second) || !(next > A) || tiles.size() == maxTilesPerAxis)
+            return false;
+        tiles.push_back(tile);
+        A = next;
+    }
+    return true;
+}
+
+Float3 pointOnFace(int face, float plane, const Float2& corner) {
+    Float3 p;
+    p[normalAxis(face)] = plane;
+    p[horizontalAxis(face)] = corner.x();
+    p[verticalAxis(face)] = corner.y();
+    return p;
+}
+
+float planeOfFace(const CubeZone& zone, int face) {
+    return planeSign(face) * zone.size[normalAxis(face)] * 0.5f;
+}
+
+// Where along one axis the triangles laid on a tile can fall: inside it by the corners' inset
+// (the cells a tile is cut into stay at least half a unit wide, so their inset corners stay
+// inside it), or, on a tile too narrow for that, beyond it by the inset.
+Span vertexExtent(const Span& tile) {
+    if (tile.second - tile.first >= 4 * cornerInset)
+        return Span(tile.first + cornerInset, tile.second - cornerInset);
+    return Span(tile.first - cornerInset, tile.second + cornerInset);
+}
+
+Span faceExtent(const std::vector<Span>& tiles) {
+    return Span(vertexExtent(tiles.front()).first, vertexExtent(tiles.back()).second);
+}
+
+// Shadow laid where a solid neighbour covers the face is taken away again at the end
+// (removeTrianglesCoveredByNeighbours), so a part of a face that one solid zone covers whole
+// gets none in the first place. Its triangles are probed where the removal probes them; one
+// zone holding the two extreme probes holds them all.
+bool isCoveredByNeighbour(const CubeZone& zone, int face, const Span& horizontal,
+                          const Span& vertical, const ShadowOccluderIndex& occluders) {
+    Float3 offset;
+    offset[normalAxis(face)] = planeSign(face) * neighbourProbe;
+    float plane = planeOfFace(zone, face);
+    Float3 low =
+        pointOnFace(face, plane, Float2(horizontal.first, vertical.first)) + zone.position + offset;
+    Float3 high = pointOnFace(face, plane, Float2(horizontal.second, vertical.second)) +
+                  zone.position + offset;
+    for (const CubeZone* neighbour : occluders.solidZonesAt(low))
+        if (neighbour->boxContainsPoint(low) && neighbour->boxContainsPoint(high))
+            return true;
+    return false;
+}
+
+void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp,
+              const ShadowOccluderIndex& occluders) {
     float hA = zone.size[horizontalAxis(face)] * 0.5f;
     float hB = zone.size[verticalAxis(face)] * 0.5f;
-    float plane = planeSign(face) * zone.size[normalAxis(face)] * 0.5f;
+    float plane = planeOfFace(zone, face);
     ASSERT(triangleVectorTmp.size() % 6 == 0);
-    std::vector<Float3> triangleVectorTmp2(triangleVectorTmp);
-    ASSERT(triangleVectorTmp2.size() % 3 == 0);
-    std::vector<Float2> triangles2D;
-    for (size_t i = 0; i < triangleVectorTmp2.size(); i += 3) {
+    std::vector<Float2>& triangles2D = lists.triangles2D;
+    triangles2D.clear();
+    for (size_t i = 0; i < triangleVectorTmp.size(); i += 3) {
         Float2 t[3];
         for (int k = 0; k < 3; ++k) {
-            const Float3& v = triangleVectorTmp2[i + static_cast<size_t>(k)];
+            const Float3& v = triangleVectorTmp[i + static_cast<size_t>(k)];
             t[k] = Float2(v[horizontalAxis(face)], v[verticalAxis(face)]);
         }
         if (reachesRectangle(t, hA, hB))
@@ -174,37 +257,40 @@ void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVecto
     }
     if (triangles2D.empty())
         return;
-    for (float A = halfTile - hA; A - halfTile < hA; A += tileSize)
-        for (float B = halfTile - hB; B - halfTile < hB; B += tileSize)
-            CubeZoneStaticShadows::addShadowCell(
-                zone.shadowTriangles[face], plane, triangles2D, face, A - halfTile,
-                A > hA - halfTile ? hA : A + halfTile, B - halfTile,
-                B > hB - halfTile ? hB : B + halfTile);
-}
-
-bool triangleContains(const Float2* t, const Float2& q) {
-    int crossings = 0;
-    for (int k = 0; k < 3; ++k) {
-        const Float2& u = t[k];
-        const Float2& w = t[(k + 1) % 3];
-        if (q.y() > std::min(u.y(), w.y()) && q.y() <= std::max(u.y(), w.y()) &&
-            q.x() <= std::max(u.x(), w.x()) && u.y() != w.y() &&
-            (u.x() == w.x() ||
-             q.x() <= u.x() + (q.y() - u.y()) * (w.x() - u.x()) / (w.y() - u.y())))
-            ++crossings;
-    }
-    return crossings % 2 == 1;
-}
-
-int markCornersInside(const std::vector<Float2>& triangles2D, const Float2 corners[4],
-                      bool inside[4]) {
-    int nbPointsInside = 0;
-    for (size_t i = 0; i + 2 < triangles2D.size() && nbPointsInside < 4; i += 3)
-        for (int c = 0; c < 4; ++c)
-            if (!inside[c] && triangleContains(&triangles2D[i], corners[c])) {
-                inside[c] = true;
-                ++nbPointsInside;
+    bool filed = false;
+    for (const Span& a : lists.tiles[face][0])
+        for (const Span& b : lists.tiles[face][1]) {
+            if (isCoveredByNeighbour(zone, face, vertexExtent(a), vertexExtent(b), occluders))
+                continue;
+            if (!filed) {
+                lists.shadow.file(triangles2D, Float2(-hA, -hB), Float2(hA, hB), tileSize);
+                filed = true;
             }
+            CubeZoneStaticShadows::addShadowCell(zone.shadowTriangles[face], plane, lists.shadow,
+                                                 face, a.first, a.second, b.first, b.second);
+        }
+}
+
+// A face gets shadow when it is turned towards the light, can be tiled, and no solid
+// neighbour covers it whole.
+bool mayGetShadow(const CubeZone& zone, int face, const ShadowOccluderIndex& occluders) {
+    if (zone.faceAwayFromLight[face])
+        return false;
+    std::vector<Span>* tiles = lists.tiles[face];
+    if (!tilesAlong(zone.size[horizontalAxis(face)] * 0.5f, tiles[0]) ||
+        !tilesAlong(zone.size[verticalAxis(face)] * 0.5f, tiles[1]) || tiles[0].empty() ||
+        tiles[1].empty())
+        return false;
+    return !isCoveredByNeighbour(zone, face, faceExtent(tiles[0]), faceExtent(tiles[1]), occluders);
+}
+
+int markCornersInside(const FaceShadowGrid& shadow, const Float2 corners[4], bool inside[4]) {
+    int nbPointsInside = 0;
+    for (int c = 0; c < 4; ++c)
+        if (shadow.isInside(corners[c])) {
+            inside[c] = true;
+            ++nbPointsInside;
+        }
     return nbPointsInside;
 }
 
@@ -221,8 +307,8 @@ const CornerMove edgeMoves[16][2] = {
     {{1, 3}, {2, 3}}, {noMove, noMove}, {{0, 1}, {2, 3}}, {noMove, noMove},
     {{0, 2}, {1, 3}}, {noMove, noMove}, {noMove, noMove}, {noMove, noMove}};
 
-void moveCornersToShadowEdge(const std::vector<Float2>& triangles2D, const bool inside[4],
-                             int nbPointsInside, Float2 c[4]) {
+void moveCornersToShadowEdge(const FaceShadowGrid& shadow, const bool inside[4], int nbPointsInside,
+                             Float2 c[4]) {
     int mask = 0;
     for (int i = 0; i < 4; ++i)
         if (inside[i])
@@ -233,15 +319,7 @@ void moveCornersToShadowEdge(const std::vector<Float2>& triangles2D, const bool 
     }
     for (const CornerMove& move : edgeMoves[mask])
         c[move.moved] =
-            CubeZoneStaticShadows::searchShadowEdge(triangles2D, c[move.from], c[move.moved]);
-}
-
-Float3 pointOnFace(int face, float plane, const Float2& corner) {
-    Float3 p;
-    p[normalAxis(face)] = plane;
-    p[horizontalAxis(face)] = corner.x();
-    p[verticalAxis(face)] = corner.y();
-    return p;
+            CubeZoneStaticShadows::searchShadowEdge(shadow, c[move.from], c[move.moved]);
 }
 
 // The single-corner triangle is written in both windings so that it shows whichever way the
@@ -265,53 +343,36 @@ void appendQuad(std::vector<Float3>& out, const Float3 p[4], int face) {
         out.push_back(p[k]);
 }
 
-bool boxesTouch(const Box& a, const Box& b) {
-    return a.min <= b.max && b.min <= a.max;
-}
-
-Box boundsOf(const std::vector<Float3>& points, const Float3& position, const Float3& offset) {
-    Box bounds{points[0] + position + offset, points[0] + position + offset};
-    for (const Float3& v : points) {
-        Float3 w = v + position + offset;
-        for (int axis = 0; axis < 3; ++axis) {
-            bounds.min[axis] = std::min(bounds.min[axis], w[axis]);
-            bounds.max[axis] = std::max(bounds.max[axis], w[axis]);
-        }
-    }
-    return bounds;
-}
-
-bool containsTriangle(const CubeZone& zone, const Float3 t[3]) {
-    return zone.containsPoint(t[0]) && zone.containsPoint(t[1]) && zone.containsPoint(t[2]);
+// Only solid zones hold points (shadows under them are never seen), bounds inclusive.
+bool holdsTriangle(const CubeZone& zone, const Float3 t[3]) {
+    return zone.boxContainsPoint(t[0]) && zone.boxContainsPoint(t[1]) &&
+           zone.boxContainsPoint(t[2]);
 }
 
 // Shadow laid on a face that a solid neighbour covers would never be seen.
-void removeTrianglesCoveredByNeighbours(CubeZone& zone, const std::vector<CubeZone*>& candidates) {
+void removeTrianglesCoveredByNeighbours(CubeZone& zone, const ShadowOccluderIndex& occluders) {
     for (int face = 0; face < 6; ++face) {
         std::vector<Float3>& list = zone.shadowTriangles[face];
         if (list.empty())
             continue;
         Float3 offset;
         offset[normalAxis(face)] = planeSign(face) * neighbourProbe;
-        // Only zones that reach the face's triangles at all can hold one of them.
-        Box bounds = boundsOf(list, zone.position, offset);
-        std::vector<const CubeZone*> neighbours;
-        for (const CubeZone* candidate : candidates)
-            if (boxesTouch(boxOf(*candidate), bounds))
-                neighbours.push_back(candidate);
-        std::vector<Float3> kept;
-        kept.reserve(list.size());
+        std::vector<Float3>& kept = lists.kept;
+        kept.clear();
         for (size_t i = 0; i + 2 < list.size(); i += 3) {
             Float3 t[3];
             for (size_t k = 0; k < 3; ++k)
                 t[k] = list[i + k] + zone.position + offset;
+            // A zone that holds the triangle holds its first corner.
+            const std::vector<const CubeZone*>& neighbours = occluders.solidZonesAt(t[0]);
             bool covered = std::any_of(neighbours.begin(), neighbours.end(),
-                                       [&](const CubeZone* n) { return containsTriangle(*n, t); });
+                                       [&](const CubeZone* n) { return holdsTriangle(*n, t); });
             if (!covered)
                 kept.insert(kept.end(), list.begin() + static_cast<long>(i),
                             list.begin() + static_cast<long>(i) + 3);
         }
-        list.swap(kept);
+        if (kept.size() != list.size())
+            list.assign(kept.begin(), kept.end());
     }
 }
 
@@ -320,23 +381,33 @@ void removeTrianglesCoveredByNeighbours(CubeZone& zone, const std::vector<CubeZo
 void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
                                              const std::vector<CubeZone*>& candidates,
                                              const Float3& light) {
+    calculateShadows(zone, ShadowOccluderIndex(candidates, light, solidCubeTypes()));
+}
+
+void CubeZoneStaticShadows::calculateShadows(CubeZone& zone, const ShadowOccluderIndex& occluders) {
+    const Float3& light = occluders.light();
     Box box = boxOf(zone);
     for (std::vector<Float3>& list : zone.shadowTriangles)
         list.clear();
     setFacesAwayFromLight(zone, box, light);
 
-    std::vector<Float3> shadowTrianglesForEachFace[6];
-    std::vector<Float3> tmpShadowTrianglesForEachFace[6];
-    for (const CubeZone* occluder : candidates) {
-        if (occluder == &zone)
+    std::vector<Float3>* shadowTrianglesForEachFace = lists.shadowTrianglesForEachFace;
+    std::vector<Float3>* tmpShadowTrianglesForEachFace = lists.tmpShadowTrianglesForEachFace;
+    for (int i = 0; i < 6; ++i)
+        shadowTrianglesForEachFace[i].clear();
+    std::vector<uint32_t>& faceOccluders = lists.faceOccluders;
+    // A face turned away from the light has no corner between the light and its plane.
+    for (int i = 0; i < 6; ++i) {
+        if (!mayGetShadow(zone, i, occluders))
             continue;
-        Box occluderBox = boxOf(*occluder);
-        // A face turned away from the light has no corner between the light and its plane.
-        for (int i = 0; i < 6; ++i) {
-            if (zone.faceAwayFromLight[i] || !occluderShadesFace(box, occluderBox, light, i))
+        occluders.occludersOf(zone, i, faceOccluders);
+        for (uint32_t occluder : faceOccluders) {
+            if (occluders.candidate(occluder) == &zone)
                 continue;
-            projectOccluder(zone, box, *occluder, occluderBox, light, i,
-                            tmpShadowTrianglesForEachFace[i]);
+            const Box& occluderBox = occluders.boxOf(occluder);
+            if (!occluderShadesFace(box, occluderBox, light, i))
+                continue;
+            projectOccluder(zone, box, occluderBox, light, i, tmpShadowTrianglesForEachFace[i]);
             // clang-format off
             ASSERT(tmpShadowTrianglesForEachFace[i].size()==8);
             // clang-format on
@@ -347,15 +418,21 @@ void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
     ASSERT(shadowTrianglesForEachFace[0].size() % 6 == 0);
 
     for (int face = 0; face < 6; ++face)
-        if (!zone.faceAwayFromLight[face])
-            tileFace(zone, face, shadowTrianglesForEachFace[face]);
-    removeTrianglesCoveredByNeighbours(zone, candidates);
+        if (!zone.faceAwayFromLight[face] && !shadowTrianglesForEachFace[face].empty())
+            tileFace(zone, face, shadowTrianglesForEachFace[face], occluders);
+    removeTrianglesCoveredByNeighbours(zone, occluders);
+}
+
+std::vector<bool> CubeZoneStaticShadows::solidCubeTypes() {
+    std::vector<bool> solid;
+    for (int id = 0; id < getNbCubeType(); ++id)
+        solid.push_back(getCubeType(id)->isCollidable);
+    return solid;
 }
 
 bool CubeZoneStaticShadows::addShadowCell(std::vector<Float3>& out, float plane,
-                                          const std::vector<Float2>& triangles2D, int face,
-                                          float minHoriz, float maxHoriz, float minVert,
-                                          float maxVert) {
+                                          const FaceShadowGrid& shadow, int face, float minHoriz,
+                                          float maxHoriz, float minVert, float maxVert) {
     ASSERT(minHoriz < maxHoriz && minVert < maxVert);
     Float2 c[4] = {Float2(minHoriz + cornerInset, minVert + cornerInset),
                    Float2(maxHoriz - cornerInset, minVert + cornerInset),
@@ -364,7 +441,7 @@ bool CubeZoneStaticShadows::addShadowCell(std::vector<Float3>& out, float plane,
     bool small = maxHoriz - minHoriz < tileSize || maxVert - minVert < tileSize;
     bool tiny = maxHoriz - minHoriz < tinyCell || maxVert - minVert < tinyCell;
     bool inside[4] = {false, false, false, false};
-    int nbPointsInside = markCornersInside(triangles2D, c, inside);
+    int nbPointsInside = markCornersInside(shadow, c, inside);
     if (nbPointsInside == 0)
         return false;
 
@@ -372,19 +449,15 @@ bool CubeZoneStaticShadows::addShadowCell(std::vector<Float3>& out, float plane,
     if (!emit) {
         float midHoriz = (minHoriz + maxHoriz) * 0.5f;
         float midVert = (minVert + maxVert) * 0.5f;
-        bool all =
-            addShadowCell(out, plane, triangles2D, face, minHoriz, midHoriz, minVert, midVert);
-        all = addShadowCell(out, plane, triangles2D, face, midHoriz, maxHoriz, minVert, midVert) &&
-              all;
-        all = addShadowCell(out, plane, triangles2D, face, minHoriz, midHoriz, midVert, maxVert) &&
-              all;
-        all = addShadowCell(out, plane, triangles2D, face, midHoriz, maxHoriz, midVert, maxVert) &&
-              all;
+        bool all = addShadowCell(out, plane, shadow, face, minHoriz, midHoriz, minVert, midVert);
+        all = addShadowCell(out, plane, shadow, face, midHoriz, maxHoriz, minVert, midVert) && all;
+        all = addShadowCell(out, plane, shadow, face, minHoriz, midHoriz, midVert, maxVert) && all;
+        all = addShadowCell(out, plane, shadow, face, midHoriz, maxHoriz, midVert, maxVert) && all;
         return all;
     }
 
     if (small)
-        moveCornersToShadowEdge(triangles2D, inside, nbPointsInside, c);
+        moveCornersToShadowEdge(shadow, inside, nbPointsInside, c);
     Float3 p[4];
     for (int i = 0; i < 4; ++i)
         p[i] = pointOnFace(face, plane, c[i]);
@@ -395,25 +468,18 @@ bool CubeZoneStaticShadows::addShadowCell(std::vector<Float3>& out, float plane,
     return true;
 }
 
-Float2 CubeZoneStaticShadows::searchShadowEdge(const std::vector<Float2>& triangles2D,
-                                               const Float2& inside, const Float2& outside) {
+Float2 CubeZoneStaticShadows::searchShadowEdge(const FaceShadowGrid& shadow, const Float2& inside,
+                                               const Float2& outside) {
     Float2 a = inside;
     Float2 b = outside;
-    for (;;) {
+    for (int step = 0; step < maxEdgeSearchSteps; ++step) {
         Float2 m = (a + b) * 0.5f;
         if (std::abs(b.x() - a.x()) < edgePrecision && std::abs(b.y() - a.y()) < edgePrecision)
             return m;
-        if (isInsideShadow(triangles2D, m))
+        if (shadow.isInside(m))
             a = m;
         else
             b = m;
     }
-}
-
-bool CubeZoneStaticShadows::isInsideShadow(const std::vector<Float2>& triangles2D,
-                                           const Float2& point) {
-    for (size_t i = 0; i + 2 < triangles2D.size(); i += 3)
-        if (triangleContains(&triangles2D[i], point))
-            return true;
-    return false;
+    return (a + b) * 0.5f;
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 class CubeZone;
+class FaceShadowGrid;
+class ShadowOccluderIndex;
 
 // The shadows that cube zones cast on each other under one far point light, computed once on
 // the editor's request and stored with the zones. Shadow faces: 0 -X, 1 +X, 2 -Y, 3 +Y, 4 -Z,
@@ -13,21 +15,23 @@ class CubeZone;
 class CubeZoneStaticShadows {
 public:
     // Fills the zone's faceAwayFromLight flags and shadowTriangles lists (relative to its
-    // centre) from the candidate occluders, which may include the zone itself. The signature
-    // is the one the region table's shadow drivers take.
+    // centre) from the candidate occluders, which may include the zone itself.
     static void calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates,
                                  const Float3& light);
+    // The same against candidates and a light filed once for many zones (a region's). Reads no
+    // cube type and writes only the zone: zones can be computed on several threads at once.
+    static void calculateShadows(CubeZone& zone, const ShadowOccluderIndex& occluders);
+    // Which cube types are solid (only solid zones hide a shadow), read on the calling thread.
+    static std::vector<bool> solidCubeTypes();
 
     // Covers the face rectangle [minHoriz, maxHoriz] x [minVert, maxVert] where the shadow
     // triangles fall, appending 6 vertices per emitted piece; true when the whole cell was
     // found shadowed.
-    static bool addShadowCell(std::vector<Float3>& out, float plane,
-                              const std::vector<Float2>& triangles2D, int face, float minHoriz,
-                              float maxHoriz, float minVert, float maxVert);
+    static bool addShadowCell(std::vector<Float3>& out, float plane, const FaceShadowGrid& shadow,
+                              int face, float minHoriz, float maxHoriz, float minVert,
+                              float maxVert);
 
     // A point within 0.1 of the shadow's edge on the segment from a shadowed point to a lit one.
-    static Float2 searchShadowEdge(const std::vector<Float2>& triangles2D, const Float2& inside,
+    static Float2 searchShadowEdge(const FaceShadowGrid& shadow, const Float2& inside,
                                    const Float2& outside);
-
-    static bool isInsideShadow(const std::vector<Float2>& triangles2D, const Float2& point);
 };

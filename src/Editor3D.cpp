@@ -6,7 +6,6 @@
 #include "DeviceManager.h"
 #include "Editor3DWorldGeneration.h"
 #include "EditorMenu.h"
-#include "CubeZoneStaticShadows.h"
 #include "FailureReport.h"
 #include "FileManager.h"
 #include "Font.h"
@@ -391,11 +390,15 @@ void Editor3D::scatterObjects(int squaresPerSide) {
 
 void Editor3D::clearRegionsAround(int halfWidth) {
     int R = indexedWorld->getNbCubesPerRegionSide();
+    PacedProgress progress(worldIndexator->progressDisplay, false);
+    int64_t side = 2 * halfWidth, cleared = 0;
     for (int a = -halfWidth; a < halfWidth; ++a)
         for (int b = -halfWidth; b < halfWidth; ++b)
-            for (int c = -halfWidth; c < halfWidth; ++c)
+            for (int c = -halfWidth; c < halfWidth; ++c) {
                 worldIndexator->clearRegionAt(
                     toFloat3(IndexedWorld::worldPositionOf(cursor + Int3(a, b, c) * R)));
+                progress.show(++cleared, side * side * side);
+            }
 }
 
 void Editor3D::clearAllRegions() {
@@ -443,12 +446,11 @@ void Editor3D::removeLastCubeTypeCommand() {
 }
 
 void Editor3D::shadowsOfCursorRegion() {
-    worldIndexator->calculateRegionShadows(cursorWorldPosition(),
-                                           CubeZoneStaticShadows::calculateShadows);
+    worldIndexator->calculateRegionShadows(cursorWorldPosition());
 }
 
 void Editor3D::shadowsOfAllRegions() {
-    worldIndexator->calculateAllShadows(CubeZoneStaticShadows::calculateShadows);
+    worldIndexator->calculateAllShadows();
 }
 
 // The generators lay the ground with the current cube type and its top layer with the next.

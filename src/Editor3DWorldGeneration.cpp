@@ -5,6 +5,8 @@
 #include "FileManager.h"
 #include "Image.h"
 #include "IndexedWorld.h"
+#include "PacedProgress.h"
+#include "WorldIndexator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,8 @@ int Editor3DWorldGeneration::randomObjectCount = 0;
 
 namespace {
 const char* const heightmapPath = "world_heightmap.png";
+// Clusters reach at most 9 cubes beyond the square; boxes beyond the index still count.
+constexpr int clusterReach = 10;
 } // namespace
 
 Editor3DWorldGeneration::Editor3DWorldGeneration(IndexedWorld* world, std::function<int()> random)
@@ -57,25 +61,41 @@ bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rang
     std::cout << "Generate random full world ..." << std::endl;
     if (!FileManager::fileExists(heightmapPath))
         return false;
+    Image image(heightmapPath, deviceManager, true);
+    generateFromPixels(image.getPixels(), image.getWidth(), image.getHeight(),
+                       image.getIsAlpha() ? 4 : 3, cursor, rangeGeneration, bodyType, topType,
+                       tilesPerSide, objectType);
+    std::cout << "... Generate random full world done." << std::endl;
+    return true;
+}
+
+void Editor3DWorldGeneration::generateFromPixels(const unsigned char* pixels, int width, int height,
+                                                 int bytesPerPixel, const Int3& cursor,
+                                                 int rangeGeneration, int bodyType, int topType,
+                                                 int tilesPerSide, int objectType) {
     // Regions smaller than one sample still get one cell.
     int m = std::max(1, rangeGeneration / heightmapAccuracy);
     std::vector<unsigned char> grid(static_cast<size_t>(m) * m);
-    Image image(heightmapPath, deviceManager, true);
-    int bytesPerPixel = image.getIsAlpha() ? 4 : 3;
     int half = tilesPerSide / 2;
-    for (float tx = -half; tx < half; tx += 1.f)
-        for (float tz = -half; tz < half; tz += 1.f) {
-            tileHeights(image.getPixels(), image.getWidth(), image.getHeight(), bytesPerPixel,
-                        tilesPerSide, tx, tz, m, grid.data());
+    PacedProgress progress(worldIndexator ? worldIndexator->progressDisplay : ProgressDisplay(),
+                           true);
+    int64_t tileCount = static_cast<int64_t>(2 * half) * (2 * half);
+    int64_t tilesDone = 0;
+    // Whole steps: a float counter would stop advancing on a huge side. Tile positions are
+    // still computed in single precision, as they always were.
+    for (int tileX = -half; tileX < half; ++tileX)
+        for (int tileZ = -half; tileZ < half; ++tileZ) {
+            float tx = static_cast<float>(tileX);
+            float tz = static_cast<float>(tileZ);
+            tileHeights(pixels, width, height, bytesPerPixel, tilesPerSide, tx, tz, m, grid.data());
             Int3 tileCentre(cursor.x() + rangeGeneration / 2 + rangeGeneration * tx, cursor.y(),
                             cursor.z() + rangeGeneration / 2 + rangeGeneration * tz);
             GridSize size;
             size.columns = size.rows = m;
             generateRegion(tileCentre, 0, grid.data(), size, rangeGeneration, bodyType, topType,
                            objectType);
+            progress.show(++tilesDone, tileCount);
         }
-    std::cout << "... Generate random full world done." << std::endl;
-    return true;
 }
 
 void Editor3DWorldGeneration::tileHeights(const unsigned char* pixels, int width, int height,
@@ -120,11 +140,14 @@ void Editor3DWorldGeneration::startSquare(const Int3& centre, int kind,
     for (std::vector<Int3>* list : {&cubesPosBeg, &cubesPosEnd, &posBegCubesVert, &posEndCubesVert,
                                     &posBegCubesHoriz, &posEndCubesHoriz})
         list->clear();
+    recordedBoxes.reset(centre.x() - u - clusterReach, centre.z() - u - clusterReach,
+                        rangeGeneration + 2 * clusterReach + 1);
 }
 
 void Editor3DWorldGeneration::record(const Int3& begin, const Int3& end) {
     cubesPosBeg.push_back(begin);
     cubesPosEnd.push_back(end);
+    recordedBoxes.add(begin, end);
 }
 
 // The top cube layer is the top type, everything below it the body type.
@@ -363,19 +386,10 @@ void Editor3DWorldGeneration::spreadBox(int faces, int reach, int X, int t, int 
     E = Int3(X + g + 1, t + 1 + a, Z + 1 + b);
 }
 
-// Each lift may land the cluster in another box, so the walk starts over after every lift.
 void Editor3DWorldGeneration::liftOntoRecordedBoxes(Int3& B, Int3& E) const {
-    size_t k = 0;
-    while (k < cubesPosBeg.size()) {
-        if (E >= cubesPosBeg[k] && B < cubesPosEnd[k]) {
-            int lift = cubesPosEnd[k].y() - B.y();
-            B.y() += lift;
-            E.y() += lift;
-            k = 0;
-        } else {
-            ++k;
-        }
-    }
+    int lift = recordedBoxes.lowestFreeBase(B, E, cubesPosBeg, cubesPosEnd) - B.y();
+    B.y() += lift;
+    E.y() += lift;
 }
 
 // A negative type stands for none: the script defines no type to give the objects.
@@ -394,12 +408,5 @@ void Editor3DWorldGeneration::addRandomObjects(int objectType) {
 // The highest recorded box whose footprint holds (x, z) strictly inside, else the first box.
 int Editor3DWorldGeneration::objectHeightAt(int x, int z) const {
     ASSERT(cubesPosEnd.size() > 0);
-    int y = cubesPosEnd[0].y();
-    for (size_t k = 1; k < cubesPosEnd.size(); ++k) {
-        const Int3& begin = cubesPosBeg[k];
-        const Int3& end = cubesPosEnd[k];
-        if (end.y() > y && begin.x() < x && x < end.x() && begin.z() < z && z < end.z())
-            y = end.y();
-    }
-    return y;
+    return recordedBoxes.highestTopAt(x, z, cubesPosBeg, cubesPosEnd);
 }

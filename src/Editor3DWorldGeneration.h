@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "LandscapeBoxIndex.h"
 
 #include <cstdlib>
 #include <functional>
@@ -25,6 +26,7 @@ public:
     // The random source must give non-negative values, like std::rand.
     explicit Editor3DWorldGeneration(
         IndexedWorld* world, std::function<int()> random = [] { return std::rand(); });
+    virtual ~Editor3DWorldGeneration() = default;
 
     // Set by the editor's value menus.
     static int heightmapAccuracy;     // cubes per heightmap sample along each axis
@@ -42,6 +44,11 @@ public:
     // False, building nothing, when the heightmap file is missing.
     bool generateFromHeightmap(const Int3& cursor, int rangeGeneration, int bodyType, int topType,
                                int tilesPerSide, int objectType);
+    // The landscape of a decoded heightmap (pixels packed top row first), one square per tile,
+    // with the progress shown in the window as it goes.
+    void generateFromPixels(const unsigned char* pixels, int width, int height, int bytesPerPixel,
+                            const Int3& cursor, int rangeGeneration, int bodyType, int topType,
+                            int tilesPerSide, int objectType);
 
     // The cellsPerSide x cellsPerSide heights of tile (tx, tz), both in -g/2 .. g/2 - 1, of a
     // picture cut into g x g tiles; pixels packed top row first.
@@ -57,6 +64,12 @@ public:
     std::vector<Int3> posEndCubesVert;
     std::vector<Int3> posBegCubesHoriz;
     std::vector<Int3> posEndCubesHoriz;
+
+protected:
+    // Moves the cluster B..E up onto the recorded boxes it overlaps until it overlaps none.
+    virtual void liftOntoRecordedBoxes(Int3& B, Int3& E) const;
+    // The height an object at (x, z) stands on: the highest recorded box around it.
+    virtual int objectHeightAt(int x, int z) const;
 
 private:
     enum ClusterSize { BIG, MEDIUM, SMALL, SINGLE };
@@ -87,9 +100,7 @@ private:
     void addCluster(ClusterSize size);
     void clusterBox(ClusterSize size, int X, int t, int Z, Int3& B, Int3& E);
     void spreadBox(int faces, int reach, int X, int t, int Z, Int3& B, Int3& E);
-    void liftOntoRecordedBoxes(Int3& B, Int3& E) const;
     void addRandomObjects(int objectType);
-    int objectHeightAt(int x, int z) const;
 
     IndexedWorld* world;
     std::function<int()> random;
@@ -103,4 +114,5 @@ private:
     int u = 0;     // half of the side, rounded down
     int bodyCubeType = 0;
     int topCubeType = 0;
+    LandscapeBoxIndex recordedBoxes;
 };

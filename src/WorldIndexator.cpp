@@ -1,9 +1,11 @@
 #include "WorldIndexator.h"
 
+#include "CubeZoneStaticShadows.h"
 #include "DeviceManager.h"
 #include "FailureReport.h"
-#include "Platform.h"
+#include "OrderedParallelTasks.h"
 #include "Scene3D.h"
+#include "ShadowOccluderIndex.h"
 #include "VBO.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
@@ -11,9 +13,12 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 WorldIndexator* worldIndexator = NULL;
@@ -22,7 +27,6 @@ namespace {
 const float noHeight = std::numeric_limits<float>::lowest();
 const Int3 initialOrigin(-1, -1, -1);
 const Int3 initialSize(2, 2, 2);
-constexpr int64_t progressIntervalMicroseconds = 100000;
 
 // floor towards minus infinity, kept within int range (NaN counts as 0).
 int floorToIndex(float value) {
@@ -137,11 +141,11 @@ void WorldIndexator::allocateTable() {
 void WorldIndexator::freeTable() {
     if (tableRegions == NULL)
         return;
-    int64_t lastDraw = platform::counterMicroseconds();
+    PacedProgress progress(progressDisplay, false);
     for (int x = 0; x < tableRegionSize.x(); ++x)
         for (int y = 0; y < tableRegionSize.y(); ++y)
             for (int z = 0; z < tableRegionSize.z(); ++z) {
-                showProgress(x, y, z, false, lastDraw);
+                progress.show(walkStep(x, y, z), cellCount());
                 delete tableRegions[cellOf(Int3(x, y, z))];
             }
     delete[] tableRegions;
@@ -566,36 +570,119 @@ std::vector<CubeZone*> WorldIndexator::columnOccluders(int x, int z) const {
 
 namespace {
 const Float3 lightOffset(-3000.f, 10000.f, -3000.f);
-}
+// Zones are computed in groups of this many, so that the cores share a large region and the
+// progress moves within it.
+constexpr size_t zonesPerTask = 128;
 
-void WorldIndexator::calculateAllShadows(const ZoneShadowFunction& computeZoneShadows) {
+// One region's computation: its candidates and their index, built by the first of its tasks
+// to run and released by the last to end.
+struct RegionShadowJob {
+    Int3 posIndex;
+    WorldRegion* region = nullptr;
+    std::vector<CubeZone*> candidates;
+    std::unique_ptr<ShadowOccluderIndex> occluders;
+    std::once_flag prepared;
+    std::atomic<size_t> tasksLeft{0};
+};
+
+struct ShadowTask {
+    RegionShadowJob* job;
+    size_t firstZone;
+    size_t zoneCount;
+    bool opensRegion;
+    bool closesRegion;
+};
+
+std::vector<ShadowTask> cutIntoTasks(std::vector<std::unique_ptr<RegionShadowJob>>& jobs) {
+    std::vector<ShadowTask> tasks;
+    for (std::unique_ptr<RegionShadowJob>& job : jobs) {
+        size_t zones = job->region->cubeZones.size();
+        size_t first = tasks.size();
+        size_t zone = 0;
+        do {
+            size_t count = std::min(zonesPerTask, zones - zone);
+            tasks.push_back(ShadowTask{job.get(), zone, count, zone == 0, false});
+            zone += count;
+        } while (zone < zones);
+        tasks.back().closesRegion = true;
+        job->tasksLeft = tasks.size() - first;
+    }
+    return tasks;
+}
+} // namespace
+
+void WorldIndexator::calculateAllShadows(int threadCount) {
     std::cout << "Calculating shadows ... please wait ... (size=" << tableRegionSize << ")"
               << std::endl;
+    std::vector<Int3> regions;
     for (int x = 0; x < tableRegionSize.x(); ++x)
-        for (int z = 0; z < tableRegionSize.z(); ++z) {
-            std::vector<CubeZone*> candidates = columnOccluders(x, z);
-            for (int y = 0; y < tableRegionSize.y(); ++y) {
-                std::cout << "Region " << x << "x" << y << "x" << z << " " << std::flush;
-                Int3 posIndex(x, y, z);
-                getRegion(posIndex)->computeShadows(
-                    candidates, regionCentre(posIndex) + lightOffset, computeZoneShadows);
-                std::cout << std::endl;
-            }
-        }
+        for (int z = 0; z < tableRegionSize.z(); ++z)
+            for (int y = 0; y < tableRegionSize.y(); ++y)
+                regions.push_back(Int3(x, y, z));
+    computeShadows(regions, true, threadCount);
     std::cout << "... calculating shadows done." << std::endl;
 }
 
 // A point outside the table has no region to compute: nothing is done.
-void WorldIndexator::calculateRegionShadows(const Float3& point,
-                                            const ZoneShadowFunction& computeZoneShadows) {
+void WorldIndexator::calculateRegionShadows(const Float3& point, int threadCount) {
     Int3 i = regionIndexOf(point);
     if (!isInsideTable(i))
         return;
     std::cout << "Calculating shadows for region " << i.x() << "x" << i.y() << "x" << i.z() << ":"
               << std::endl;
-    std::vector<CubeZone*> candidates = columnOccluders(i.x(), i.z());
-    getRegion(i)->computeShadows(candidates, regionCentre(i) + lightOffset, computeZoneShadows);
+    computeShadows({i}, false, threadCount);
     std::cout << std::endl << "Calculating shadows done." << std::endl;
+}
+
+// Each zone's shadows depend only on its column's zones and its region's light, so regions and
+// zones are computed in any order on the workers, while this thread prints each region's line
+// in table order, exactly as a single thread would, and shows the progress.
+void WorldIndexator::computeShadows(const std::vector<Int3>& regions, bool regionLines,
+                                    int threadCount) {
+    std::vector<std::unique_ptr<RegionShadowJob>> jobs;
+    int64_t totalZones = 0;
+    for (const Int3& posIndex : regions) {
+        jobs.emplace_back(new RegionShadowJob());
+        jobs.back()->posIndex = posIndex;
+        jobs.back()->region = getRegion(posIndex);
+        jobs.back()->region->discardBuffers();
+        totalZones += static_cast<int64_t>(jobs.back()->region->cubeZones.size());
+    }
+    std::vector<ShadowTask> tasks = cutIntoTasks(jobs);
+    std::vector<bool> solidTypes = CubeZoneStaticShadows::solidCubeTypes();
+    std::atomic<int64_t> zonesDone(0);
+    auto work = [&](size_t t) {
+        const ShadowTask& task = tasks[t];
+        RegionShadowJob& job = *task.job;
+        if (task.zoneCount > 0) {
+            std::call_once(job.prepared, [&] {
+                job.candidates = columnOccluders(job.posIndex.x(), job.posIndex.z());
+                job.occluders.reset(new ShadowOccluderIndex(
+                    job.candidates, regionCentre(job.posIndex) + lightOffset, solidTypes));
+            });
+            for (size_t k = 0; k < task.zoneCount; ++k) {
+                CubeZoneStaticShadows::calculateShadows(job.region->cubeZones[task.firstZone + k],
+                                                        *job.occluders);
+                ++zonesDone;
+            }
+        }
+        if (--job.tasksLeft == 0) {
+            job.occluders.reset();
+            std::vector<CubeZone*>().swap(job.candidates);
+        }
+    };
+    auto finished = [&](size_t t) {
+        const ShadowTask& task = tasks[t];
+        const Int3& i = task.job->posIndex;
+        if (regionLines && task.opensRegion)
+            std::cout << "Region " << i.x() << "x" << i.y() << "x" << i.z() << " ";
+        std::cout << std::string(task.zoneCount, '=') << std::flush;
+        if (regionLines && task.closesRegion)
+            std::cout << std::endl;
+    };
+    PacedProgress progress(progressDisplay, true);
+    OrderedParallelTasks::run(tasks.size(), threadCount, work, finished,
+                              [&] { progress.show(zonesDone, totalZones); });
 }
 
 void WorldIndexator::writeRegions(WorldFileWriter& out) const {
@@ -651,25 +738,17 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
         growToInclude(origin);
     if (!(count <= tableRegionSize))
         growToInclude(origin + count - Int3(1, 1, 1));
-    int64_t lastDraw = platform::counterMicroseconds();
+    PacedProgress progress(progressDisplay, true);
     for (int x = 0; x < count.x(); ++x)
         for (int y = 0; y < count.y(); ++y)
             for (int z = 0; z < count.z(); ++z) {
-                showProgress(x, y, z, true, lastDraw);
+                progress.show(walkStep(x, y, z), cellCount());
                 WorldRegion* region = getRegion(Int3(x, y, z));
                 region->read(in, REGION_BLOCK_ZONES);
                 region->read(in, REGION_BLOCK_OBJECTS);
             }
 }
 
-void WorldIndexator::showProgress(int x, int y, int z, bool growing, int64_t& lastDraw) const {
-    if (!progressDisplay)
-        return;
-    int64_t now = platform::counterMicroseconds();
-    if (now - lastDraw < progressIntervalMicroseconds)
-        return;
-    lastDraw = now;
-    int64_t total = static_cast<int64_t>(cellCount());
-    int64_t done = z + static_cast<int64_t>(tableRegionSize.z()) * (y + tableRegionSize.y() * x);
-    progressDisplay(done, total, growing);
+int64_t WorldIndexator::walkStep(int x, int y, int z) const {
+    return z + static_cast<int64_t>(tableRegionSize.z()) * (y + tableRegionSize.y() * x);
 }

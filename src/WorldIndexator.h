@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "PacedProgress.h"
 #include "WorldRegion.h"
 
 #include <cstdint>
@@ -9,10 +10,6 @@
 
 class WorldFileReader;
 class WorldFileWriter;
-
-// Shows that done of total steps of a long operation are done (growing: a bar that fills;
-// otherwise one that empties). Called at most every 100 ms.
-using ProgressDisplay = std::function<void(int64_t done, int64_t total, bool growing)>;
 
 // The table of world regions: maps positions to regions, places zones and objects, grows
 // around new content, and runs the per-frame passes over the regions around the camera.
@@ -74,8 +71,10 @@ public:
     void clearRegionAt(const Float3& point);
     float topHeightAt(float x, float z) const;
 
-    void calculateAllShadows(const ZoneShadowFunction& computeZoneShadows);
-    void calculateRegionShadows(const Float3& point, const ZoneShadowFunction& computeZoneShadows);
+    // Static shadows of every region, or of the region holding the point, computed on
+    // threadCount worker threads (below 1: one per core) with the progress shown.
+    void calculateAllShadows(int threadCount = 0);
+    void calculateRegionShadows(const Float3& point, int threadCount = 0);
 
     void writeRegions(WorldFileWriter& out) const;
     void readRegions(WorldFileReader& in);
@@ -116,7 +115,10 @@ private:
     void endPass();
     void placeMovedObjects();
     std::vector<CubeZone*> columnOccluders(int x, int z) const;
-    void showProgress(int x, int y, int z, bool growing, int64_t& lastDraw) const;
+    // regionLines: one "Region" line per region around its zones' marks.
+    void computeShadows(const std::vector<Int3>& regions, bool regionLines, int threadCount);
+    // The place of cell (x, y, z) in the x, y, z walk of the table (z innermost).
+    int64_t walkStep(int x, int y, int z) const;
 
     ObjectPass objectPass;
     int passDepth = 0; // a script run by one pass can start another (draw3DWorld in lua_manage)

@@ -11,7 +11,6 @@
 
 #include <GL/glew.h>
 
-#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -201,15 +200,6 @@ void WorldRegion::discardBuffers() {
 void WorldRegion::appendZoneReferences(std::vector<CubeZone*>& list) {
     for (CubeZone& zone : cubeZones)
         list.push_back(&zone);
-}
-
-void WorldRegion::computeShadows(const std::vector<CubeZone*>& candidates, const Float3& light,
-                                 const ZoneShadowFunction& computeZoneShadows) {
-    discardBuffers();
-    for (CubeZone& zone : cubeZones) {
-        std::cout << "=" << std::flush;
-        computeZoneShadows(zone, candidates, light);
-    }
 }
 
 void WorldRegion::read(WorldFileReader& in, RegionBlock block) {

@@ -28,10 +28,6 @@ struct ObjectPass {
 std::list<CustomObject>::iterator findObjectAt(std::list<CustomObject>& objects,
                                                const Float3& point, bool nearest);
 
-// Computes one zone's static shadows against candidate occluders and a light.
-using ZoneShadowFunction =
-    std::function<void(CubeZone&, const std::vector<CubeZone*>&, const Float3&)>;
-
 // What lies in one cubic region of the world: its cube zones, its custom objects and, once
 // built, the vertex buffers that draw its zones.
 class WorldRegion {
@@ -61,8 +57,6 @@ public:
     bool releaseObject(const CustomObject& object, std::list<CustomObject>& to);
     void discardBuffers();
     void appendZoneReferences(std::vector<CubeZone*>& list);
-    void computeShadows(const std::vector<CubeZone*>& candidates, const Float3& light,
-                        const ZoneShadowFunction& computeZoneShadows);
 
     void read(WorldFileReader& in, RegionBlock block);
     void write(WorldFileWriter& out, RegionBlock block) const;

@@ -13,11 +13,18 @@ int cellsPerAxisFor(size_t zoneCount, int maxCellsPerAxis) {
 }
 } // namespace
 
-ZoneOccluderGrid::ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis) {
+std::vector<const CubeZone*> ZoneOccluderGrid::solidOf(const std::vector<CubeZone>& zones) {
     std::vector<const CubeZone*> solid;
     for (const CubeZone& zone : zones)
         if (isValidCubeTypeId(zone.cubeTypeId) && getCubeType(zone.cubeTypeId)->isCollidable)
             solid.push_back(&zone);
+    return solid;
+}
+
+ZoneOccluderGrid::ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis)
+    : ZoneOccluderGrid(solidOf(zones), maxCellsPerAxis) {}
+
+ZoneOccluderGrid::ZoneOccluderGrid(std::vector<const CubeZone*> solid, int maxCellsPerAxis) {
     if (solid.empty())
         return;
     Float3 low = solid[0]->minCorner();

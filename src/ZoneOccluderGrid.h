@@ -6,17 +6,21 @@
 
 class CubeZone;
 
-// The solid zones of one region filed by position, so that finding the zones that may contain
-// a point costs a look at one cell instead of a walk over every zone of the region.
+// Solid zones (those of one region, or the shadow candidates of a column) filed by position, so
+// that finding the zones that may contain a point costs a look at one cell instead of a walk
+// over every zone.
 class ZoneOccluderGrid {
 public:
     // One cell per axis files every zone together, as a plain walk over the region would.
     explicit ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis = 32);
+    // Zones the caller found solid; reads no cube type, so it can be built on any thread.
+    explicit ZoneOccluderGrid(std::vector<const CubeZone*> solidZones, int maxCellsPerAxis = 32);
 
     // Every solid zone that may contain the point (a superset of those that do).
     const std::vector<const CubeZone*>& candidatesAt(const Float3& point) const;
 
 private:
+    static std::vector<const CubeZone*> solidOf(const std::vector<CubeZone>& zones);
     void cellOf(const Float3& point, Int3& cell) const;
     int cellIndex(const Int3& cell) const;
 

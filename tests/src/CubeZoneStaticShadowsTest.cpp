@@ -1,11 +1,16 @@
 #include "CubeWorldFixture.h"
 #include "CubeZone.h"
 #include "CubeZoneStaticShadows.h"
+#include "FaceShadowGrid.h"
 #include "WorldRegion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -88,8 +93,7 @@ TEST_F(StaticShadows, ZoneAloneGetsEmptyListsAndTheTurnedAwayFlags) {
 
 TEST_F(StaticShadows, RegionLightLeavesMinusXPlusYMinusZLit) {
     ASSERT_TRUE(world->addZone(Float3(45.f, 15.f, 85.f), Float3(30.f, 10.f, 10.f), solid));
-    worldIndexator->calculateRegionShadows(Float3(45.f, 15.f, 85.f),
-                                           CubeZoneStaticShadows::calculateShadows);
+    worldIndexator->calculateRegionShadows(Float3(45.f, 15.f, 85.f));
     const CubeZone& zone =
         worldIndexator->getRegion(worldIndexator->regionIndexOf(Float3(45.f, 15.f, 85.f)))
             ->cubeZones.at(0);
@@ -229,7 +233,8 @@ TEST_F(StaticShadows, SmallCellCutByAnEdgeIsTrimmedToIt) {
         {"left side", Float2(1.f, 0.f), Float2(2.5f, 4.f), Float2(-1.f, 0.f), false},
     };
     for (const Case& c : cases) {
-        std::vector<Float2> shadow = halfPlane(c.a, c.b, c.into);
+        FaceShadowGrid shadow(halfPlane(c.a, c.b, c.into), Float2(0.f, 0.f), Float2(4.f, 4.f),
+                              10.f);
         std::vector<Float3> out;
         EXPECT_TRUE(CubeZoneStaticShadows::addShadowCell(out, 10.f, shadow, 3, 0.f, 4.f, 0.f, 4.f))
             << c.name;
@@ -241,7 +246,7 @@ TEST_F(StaticShadows, SmallCellCutByAnEdgeIsTrimmedToIt) {
                 (std::abs(p.x() - 0.001f) < 1e-5f || std::abs(p.x() - 3.999f) < 1e-5f) &&
                 (std::abs(p.y() - 0.001f) < 1e-5f || std::abs(p.y() - 3.999f) < 1e-5f);
             if (cellCorner) {
-                EXPECT_TRUE(CubeZoneStaticShadows::isInsideShadow(shadow, p)) << c.name;
+                EXPECT_TRUE(shadow.isInside(p)) << c.name;
             } else {
                 EXPECT_LT(distanceToLine(p, c.a, c.b), 0.1f) << c.name << " " << v;
             }
@@ -257,15 +262,41 @@ TEST_F(StaticShadows, SmallCellCutByAnEdgeIsTrimmedToIt) {
 }
 
 TEST_F(StaticShadows, ShadowEdgeSearchAndInsideTest) {
-    std::vector<Float2> shadow =
-        halfPlane(Float2(3.f, -10.f), Float2(3.f, 10.f), Float2(-1.f, 0.f));
+    FaceShadowGrid shadow(halfPlane(Float2(3.f, -10.f), Float2(3.f, 10.f), Float2(-1.f, 0.f)),
+                          Float2(0.f, 0.f), Float2(8.f, 2.f), 1.f);
     Float2 edge =
         CubeZoneStaticShadows::searchShadowEdge(shadow, Float2(0.f, 1.f), Float2(8.f, 1.f));
     EXPECT_NEAR(edge.x(), 3.f, 0.1f);
     EXPECT_FLOAT_EQ(edge.y(), 1.f);
-    EXPECT_TRUE(CubeZoneStaticShadows::isInsideShadow(shadow, Float2(2.9f, 0.f)));
-    EXPECT_FALSE(CubeZoneStaticShadows::isInsideShadow(shadow, Float2(3.1f, 0.f)));
-    EXPECT_FALSE(CubeZoneStaticShadows::isInsideShadow({}, Float2(0.f, 0.f)));
+    EXPECT_TRUE(shadow.isInside(Float2(2.9f, 0.f)));
+    EXPECT_FALSE(shadow.isInside(Float2(3.1f, 0.f)));
+    EXPECT_FALSE(
+        FaceShadowGrid({}, Float2(0.f, 0.f), Float2(8.f, 2.f), 1.f).isInside(Float2(0.f, 0.f)));
+}
+
+// Filing the triangles in cells changes no answer: every point of a dense sample, in and
+// around the face, is inside exactly when some triangle of the whole list holds it.
+TEST_F(StaticShadows, FiledTrianglesAnswerAsTheWholeList) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> near(-30.f, 30.f), point(-40.f, 40.f);
+    for (int scene = 0; scene < 20; ++scene) {
+        std::vector<Float2> triangles;
+        for (int i = 0; i < 3 * 40; ++i)
+            triangles.push_back(Float2(near(random), near(random)));
+        // Thin and flat triangles too, and one past the grid on every side.
+        triangles.insert(triangles.end(),
+                         {Float2(-5.f, 1.f), Float2(5.f, 1.f), Float2(0.f, 1.f), Float2(2.f, -9.f),
+                          Float2(2.f, 9.f), Float2(2.0001f, 0.f), Float2(-500.f, -500.f),
+                          Float2(500.f, -400.f), Float2(0.f, 600.f)});
+        FaceShadowGrid grid(triangles, Float2(-20.f, -10.f), Float2(20.f, 10.f), 3.f);
+        for (int p = 0; p < 2000; ++p) {
+            Float2 q(point(random), point(random));
+            bool inAny = false;
+            for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+                inAny = inAny || FaceShadowGrid::triangleContains(&triangles[i], q);
+            ASSERT_EQ(grid.isInside(q), inAny) << "scene " << scene << " point " << q;
+        }
+    }
 }
 
 TEST_F(StaticShadows, TrianglesUnderASolidNeighbourAreRemoved) {
@@ -319,6 +350,56 @@ TEST_F(StaticShadows, RandomScenesKeepEveryVertexOnItsFace) {
             }
         }
     EXPECT_GT(shaded, 0u);
+}
+
+// Zones can come from scripts and the editor with any values. Every loop of the computation
+// must end: the work runs in a child process that an alarm ends after 60 s, so this test
+// cannot hang, and the child's exit code tells whether it ended with sound results.
+TEST_F(StaticShadows, ZonesOfAnySizeOrPlaceEndWithSoundResults) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Float3 centre, size;
+    };
+    const Case cases[] = {
+        {Float3(0.f, 0.f, 0.f), Float3(1e30f, 20.f, 20.f)},
+        {Float3(0.f, 0.f, 0.f), Float3(inf, 20.f, inf)},
+        {Float3(0.f, 0.f, 0.f), Float3(nan, 20.f, 20.f)},
+        // Steps of 10 still advance here, but 10 million tiles a side would never end.
+        {Float3(0.f, 0.f, 0.f), Float3(1e8f, 20.f, 1e8f)},
+        {Float3(1e30f, 0.f, 0.f), Float3(20.f, 20.f, 20.f)},
+        {Float3(inf, 0.f, -inf), Float3(20.f, 20.f, 20.f)},
+        {Float3(nan, 0.f, 0.f), Float3(20.f, 20.f, 20.f)},
+        {Float3(0.f, 0.f, 0.f), Float3(20.f, 20.f, 20.f)},
+    };
+    auto computeAll = [&] {
+        alarm(60);
+        int unsound = 0;
+        for (const Case& zoneCase : cases)
+            for (const Case& occluderCase : cases) {
+                // The occluder stands above the zone, as roofs do.
+                CubeZone zone(solid, zoneCase.centre, zoneCase.size);
+                std::vector<CubeZone> occluders{
+                    CubeZone(solid, occluderCase.centre + Float3(0.f, 100.f, 0.f),
+                             occluderCase.size),
+                    CubeZone(solid, Float3(0.f, 50.f, 0.f), Float3(40.f, 10.f, 40.f))};
+                compute(zone, occluders, Float3(-3000.f, 10000.f, -3000.f));
+                for (int face = 0; face < 6; ++face)
+                    if (zone.shadowTriangles[face].size() % 3 != 0 ||
+                        (zone.faceAwayFromLight[face] && !zone.shadowTriangles[face].empty()))
+                        ++unsound;
+            }
+        // The same zones in the region table, computed by the whole-world command.
+        for (const Case& c : cases)
+            worldIndexator->getRegion(Int3(1, 1, 1))
+                ->cubeZones.emplace_back(solid, c.centre, c.size);
+        std::streambuf* quiet = std::cout.rdbuf(nullptr);
+        worldIndexator->calculateAllShadows(2);
+        std::cout.rdbuf(quiet);
+        std::_Exit(unsound == 0 ? 0 : 2);
+    };
+    EXPECT_EXIT(computeAll(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

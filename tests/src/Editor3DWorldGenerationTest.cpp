@@ -1,12 +1,20 @@
 #include "CubeWorldFixture.h"
 #include "Editor3DWorldGeneration.h"
+#include "LandscapeBoxIndex.h"
+#include "ProgressRecorder.h"
+#include "ReferenceWorldGeneration.h"
 #include "RegionVisit.h"
 #include "TestImages.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <deque>
+#include <iostream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -420,6 +428,169 @@ TEST_F(GenerationTest, HeightGridLargerThanTheSquareEndsTheProgram) {
                 testing::ExitedWithCode(1),
                 testing::HasSubstr("Condition: sizeHeightmap.width() <= rangeGeneration && "
                                    "sizeHeightmap.height() <= rangeGeneration"));
+}
+
+// Every zone (type, centre, size) and object (position, type) of the table, region by region,
+// in list order.
+std::string worldContents() {
+    std::ostringstream out;
+    forEachRegion([&](WorldRegion& region) {
+        for (const CubeZone& zone : region.cubeZones)
+            out << "zone " << zone.cubeTypeId << " " << zone.position << " " << zone.size << "\n";
+        for (const CustomObject& object : region.objects)
+            out << "object " << object.id << " " << object.position << "\n";
+    });
+    return out.str();
+}
+
+// The first line where two listings differ, with its number ("" when they are the same).
+std::string firstDifferentLine(const std::string& a, const std::string& b) {
+    std::istringstream first(a), second(b);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line) {
+        bool moreA = static_cast<bool>(std::getline(first, lineA));
+        bool moreB = static_cast<bool>(std::getline(second, lineB));
+        if (!moreA && !moreB)
+            return "";
+        if (moreA != moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ": " + (moreA ? lineA : "(end)") + " against " +
+                   (moreB ? lineB : "(end)");
+    }
+}
+
+std::string boxList(const Editor3DWorldGeneration& generator) {
+    std::ostringstream out;
+    for (size_t k = 0; k < generator.cubesPosBeg.size(); ++k)
+        out << generator.cubesPosBeg[k] << " " << generator.cubesPosEnd[k] << "\n";
+    return out.str();
+}
+
+// A heightmap of 64 x 64 RGB pixels: rolling hills with steps and noise.
+std::vector<unsigned char> hillPixels(unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(0, 40);
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            int h =
+                100 + static_cast<int>(80 * std::sin(x * 0.2) * std::cos(y * 0.15)) + noise(random);
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(std::min(255, h)), 0, 0});
+        }
+    return pixels;
+}
+
+// The engine's generator against the reference (the record walks it had before the recorded
+// boxes were indexed): the same boxes, zones and objects from the same random draws.
+class LandscapeReference : public GenerationTest {
+protected:
+    // Runs the same generation with the engine's generator and with the reference, each from
+    // the same seed into an emptied world, and compares everything they made.
+    template <typename Generate> void expectSameAsReference(unsigned seed, Generate generate) {
+        std::string made[2], recordedBoxes[2];
+        for (int reference = 0; reference < 2; ++reference) {
+            world->resetRegions();
+            std::mt19937 random(seed);
+            auto draw = [&random] { return static_cast<int>(random() >> 1); };
+            std::unique_ptr<Editor3DWorldGeneration> generator(
+                reference ? new ReferenceWorldGeneration(world.get(), draw)
+                          : new Editor3DWorldGeneration(world.get(), draw));
+            testing::internal::CaptureStdout();
+            generate(*generator);
+            testing::internal::GetCapturedStdout();
+            made[reference] = worldContents();
+            recordedBoxes[reference] = boxList(*generator);
+        }
+        EXPECT_GT(made[0].size(), 0u);
+        EXPECT_EQ(firstDifferentLine(made[0], made[1]), "") << "seed " << seed;
+        EXPECT_EQ(firstDifferentLine(recordedBoxes[0], recordedBoxes[1]), "") << "seed " << seed;
+    }
+};
+
+TEST_F(LandscapeReference, EverySquareKindWithTheMostClustersAndObjects) {
+    Editor3DWorldGeneration::additionalRandomCubes = 1000;
+    Editor3DWorldGeneration::randomObjectCount = 100;
+    std::vector<unsigned char> steps(16 * 16), rough(32 * 32);
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i] = static_cast<unsigned char>(1 + (i % 16) / 4 + (i / 16) / 3);
+    std::mt19937 heights(7);
+    for (unsigned char& h : rough)
+        h = static_cast<unsigned char>(1 + heights() % 20);
+    for (unsigned seed = 1; seed <= 3; ++seed)
+        for (int kind = 0; kind <= 4; ++kind)
+            expectSameAsReference(seed * 10 + static_cast<unsigned>(kind), [&](auto& generator) {
+                Editor3DWorldGeneration::GridSize none;
+                generator.generateRegion(Int3(-5, 3, 40), kind, nullptr, none, 32, body, top, 0);
+            });
+    for (unsigned seed = 1; seed <= 3; ++seed)
+        for (const std::vector<unsigned char>* grid : {&steps, &rough})
+            expectSameAsReference(seed, [&](auto& generator) {
+                Editor3DWorldGeneration::GridSize size;
+                size.columns = size.rows = grid == &steps ? 16 : 32;
+                generator.generateRegion(Int3(17, -4, -30), 0, grid->data(), size, 32, body, top,
+                                         1);
+            });
+}
+
+TEST_F(LandscapeReference, LandscapeOfTilesFromAHeightmap) {
+    Editor3DWorldGeneration::additionalRandomCubes = 1000;
+    Editor3DWorldGeneration::randomObjectCount = 20;
+    Editor3DWorldGeneration::heightmapAccuracy = 1;
+    std::vector<unsigned char> pixels = hillPixels(3);
+    expectSameAsReference(5, [&](auto& generator) {
+        generator.generateFromPixels(pixels.data(), 64, 64, 3, Int3(-20, 0, 10), 32, body, top, 4,
+                                     0);
+    });
+}
+
+// A landscape shows its progress through the table's display (the window's bar), paced:
+// tiles done of all tiles, rising.
+TEST_F(LandscapeReference, HeightmapLandscapeShowsItsProgress) {
+    Editor3DWorldGeneration::additionalRandomCubes = 1000;
+    std::vector<unsigned char> pixels = hillPixels(4);
+    ProgressRecorder progress;
+    worldIndexator->progressDisplay = progress.display();
+    Editor3DWorldGeneration generation(world.get());
+    testing::internal::CaptureStdout();
+    progress.run([&] {
+        generation.generateFromPixels(pixels.data(), 64, 64, 3, Int3(0, 0, 0), 32, body, top, 16,
+                                      -1);
+    });
+    testing::internal::GetCapturedStdout();
+    progress.expectShownRegularly("256 tiles", 256, true);
+}
+
+// Boxes of every shape the generator records (hillside strips have their corners in either
+// order) and clusters of every size, lifted by the index and by the walk.
+TEST(LandscapeBoxIndexTest, LiftsAndGroundHeightsMatchTheWalks) {
+    std::mt19937 random(11);
+    auto in = [&random](int low, int high) {
+        return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+    };
+    for (int scene = 0; scene < 200; ++scene) {
+        std::vector<Int3> begins, ends;
+        LandscapeBoxIndex index;
+        index.reset(-26, -26, 53);
+        int boxes = in(1, 300);
+        for (int k = 0; k < boxes; ++k) {
+            Int3 begin(in(-40, 40), in(-5, 20), in(-40, 40));
+            Int3 end = begin + Int3(in(-2, 12), in(-2, 8), in(-2, 12));
+            begins.push_back(begin);
+            ends.push_back(end);
+            index.add(begin, end);
+        }
+        for (int query = 0; query < 50; ++query) {
+            Int3 B(in(-45, 45), in(-10, 25), in(-45, 45));
+            Int3 E = B + Int3(in(1, 19), in(0, 19), in(1, 19));
+            Int3 expectedB = B, expectedE = E;
+            referenceLiftOntoRecordedBoxes(begins, ends, expectedB, expectedE);
+            EXPECT_EQ(index.lowestFreeBase(B, E, begins, ends), expectedB.y())
+                << "scene " << scene << " cluster " << B << " " << E;
+            int x = in(-45, 45), z = in(-45, 45);
+            EXPECT_EQ(index.highestTopAt(x, z, begins, ends),
+                      referenceObjectHeightAt(begins, ends, x, z))
+                << "scene " << scene << " at " << x << ", " << z;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+#include "LandscapeBoxIndex.h"
+
+#include "FailureReport.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+constexpr int columnsPerCell = 4;
+constexpr int maxCellsPerAxis = 64;
+
+// The columns a box covers along one axis: from begin to end - 1; a box empty along the axis
+// still holds an object's place over both of its bounds.
+std::pair<int64_t, int64_t> coveredColumns(int begin, int end) {
+    int64_t last = static_cast<int64_t>(end) - 1;
+    return {std::min<int64_t>(begin, last), std::max<int64_t>(begin, last)};
+}
+
+bool overlaps(const Int3& B, const Int3& E, const Int3& begin, const Int3& end) {
+    return E >= begin && B < end;
+}
+} // namespace
+
+void LandscapeBoxIndex::reset(int lowX, int lowZ, int parSide) {
+    originX = lowX;
+    originZ = lowZ;
+    side = std::max(parSide, 1);
+    columns.resize(static_cast<size_t>(side) * side);
+    for (Column& column : columns)
+        column.clear();
+    asideBoxes.clear();
+    boxCount = 0;
+    cellSide = std::max(columnsPerCell, (side + maxCellsPerAxis - 1) / maxCellsPerAxis);
+    cellsPerAxis = (side + cellSide - 1) / cellSide;
+    cells.resize(static_cast<size_t>(cellsPerAxis) * cellsPerAxis);
+    for (std::vector<int>& cell : cells)
+        cell.clear();
+}
+
+bool LandscapeBoxIndex::isInside(int64_t x, int64_t z) const {
+    return x >= originX && x < static_cast<int64_t>(originX) + side && z >= originZ &&
+           z < static_cast<int64_t>(originZ) + side;
+}
+
+LandscapeBoxIndex::Column& LandscapeBoxIndex::columnAt(int64_t x, int64_t z) {
+    return columns[static_cast<size_t>((z - originZ) * side + (x - originX))];
+}
+
+const LandscapeBoxIndex::Column& LandscapeBoxIndex::columnAt(int64_t x, int64_t z) const {
+    return columns[static_cast<size_t>((z - originZ) * side + (x - originX))];
+}
+
+// Spans that overlap or touch the new one become one: a box resting on another continues it.
+void LandscapeBoxIndex::fill(Column& column, int64_t begin, int64_t end) {
+    auto first = std::lower_bound(column.begin(), column.end(), begin,
+                                  [](const Span& s, int64_t y) { return s.end < y; });
+    auto last = first;
+    while (last != column.end() && last->begin <= end) {
+        begin = std::min(begin, last->begin);
+        end = std::max(end, last->end);
+        ++last;
+    }
+    first = column.erase(first, last);
+    column.insert(first, Span{begin, end});
+}
+
+int LandscapeBoxIndex::cellOf(int64_t coordinate, int low) const {
+    int64_t offset = coordinate - low;
+    int64_t cell = offset >= 0 ? offset / cellSide : -1;
+    return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(cell, cellsPerAxis - 1)));
+}
+
+void LandscapeBoxIndex::add(const Int3& begin, const Int3& end) {
+    int box = boxCount++;
+    std::pair<int64_t, int64_t> xs = coveredColumns(begin.x(), end.x());
+    std::pair<int64_t, int64_t> zs = coveredColumns(begin.z(), end.z());
+    for (int cx = cellOf(xs.first, originX); cx <= cellOf(xs.second, originX); ++cx)
+        for (int cz = cellOf(zs.first, originZ); cz <= cellOf(zs.second, originZ); ++cz)
+            cells[static_cast<size_t>(cz) * cellsPerAxis + cx].push_back(box);
+    bool filled = end > begin && isInside(begin.x(), begin.z()) &&
+                  isInside(static_cast<int64_t>(end.x()) - 1, static_cast<int64_t>(end.z()) - 1);
+    if (!filled) {
+        asideBoxes.push_back(box);
+        return;
+    }
+    for (int64_t x = begin.x(); x < end.x(); ++x)
+        for (int64_t z = begin.z(); z < end.z(); ++z)
+            fill(columnAt(x, z), begin.y(), end.y());
+}
+
+// Each column under the box raises the base over the spans that hold it (a span [b, e) holds
+// the bases from b - height to e), and so do the boxes kept aside; the rounds end when none
+// does. Every rise crosses heights that the span or box that caused it holds, so the base
+// ends at the lowest free one.
+int LandscapeBoxIndex::lowestFreeBase(const Int3& B, const Int3& E, const std::vector<Int3>& begins,
+                                      const std::vector<Int3>& ends) const {
+    // Spans that touch are merged, which holds only for boxes no lower at their end.
+    int64_t height = static_cast<int64_t>(E.y()) - B.y();
+    ASSERT(height >= 0);
+    int64_t fromX = std::max<int64_t>(std::min(B.x(), E.x()), originX);
+    int64_t toX =
+        std::min<int64_t>(std::max(B.x(), E.x()), static_cast<int64_t>(originX) + side - 1);
+    int64_t fromZ = std::max<int64_t>(std::min(B.z(), E.z()), originZ);
+    int64_t toZ =
+        std::min<int64_t>(std::max(B.z(), E.z()), static_cast<int64_t>(originZ) + side - 1);
+    int64_t base = B.y();
+    for (bool rose = true; rose;) {
+        rose = false;
+        for (int64_t x = fromX; x <= toX; ++x)
+            for (int64_t z = fromZ; z <= toZ; ++z) {
+                const Column& column = columnAt(x, z);
+                auto span = std::upper_bound(column.begin(), column.end(), base,
+                                             [](int64_t y, const Span& s) { return y < s.end; });
+                for (; span != column.end() && span->begin - height <= base; ++span) {
+                    base = span->end;
+                    rose = true;
+                }
+            }
+        for (int box : asideBoxes) {
+            Int3 lifted(0, static_cast<int>(base - B.y()), 0);
+            if (overlaps(B + lifted, E + lifted, begins[static_cast<size_t>(box)],
+                         ends[static_cast<size_t>(box)])) {
+                base = ends[static_cast<size_t>(box)].y();
+                rose = true;
+            }
+        }
+    }
+    return static_cast<int>(base);
+}
+
+int LandscapeBoxIndex::highestTopAt(int x, int z, const std::vector<Int3>& begins,
+                                    const std::vector<Int3>& ends) const {
+    int top = ends[0].y();
+    for (int k :
+         cells[static_cast<size_t>(cellOf(z, originZ)) * cellsPerAxis + cellOf(x, originX)]) {
+        const Int3& begin = begins[static_cast<size_t>(k)];
+        const Int3& end = ends[static_cast<size_t>(k)];
+        if (k > 0 && end.y() > top && begin.x() < x && x < end.x() && begin.z() < z && z < end.z())
+            top = end.y();
+    }
+    return top;
+}
