@@ -47,7 +47,6 @@ const float nudges[3] = {-0.01f, 0.f, 0.01f};
 WorldIndexator::WorldIndexator(float parSizeOneRegion)
     : sizeOneRegion(parSizeOneRegion), regionOrigin(initialOrigin), tableRegionSize(initialSize) {
     ASSERT(parSizeOneRegion > 0.f);
-    ASSERT(deviceManager);
     allocateTable();
 }
 
@@ -305,6 +304,8 @@ void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
                           const std::function<void(CustomObject&)>& drawObject) {
     Int3 c = regionIndexOf(cameraPosition);
     int d = viewRadius();
+    // Only drawing needs the device: the table is read and computed without a window.
+    ASSERT(deviceManager);
     bool renderUnderWater = deviceManager->config.getBool("render_under_water");
     setDrawingState();
     bool prebuilt = false;
