@@ -275,7 +275,8 @@ void objSeeds() {
     seed("obj", "no_library.obj", "# a square\n" + square + "f 1 2 3 4\n");
     // Found by our probes: a face repeating a vertex kept a file normal index past the
     // generated normals; a material named before its group was lost.
-    seed("obj", "repeated_vertex.obj", square + "f 1//2 1//2 2//2\n");
+    seed("obj", "repeated_vertex.obj",
+         square + "vn 1 0 0\nvn 0 1 0\nvn 0 -1 0\nf 1//5 1//5 2//5\n");
     seed("obj", "material_before_group.obj",
          withLibrary("mtllib m.mtl\n" + square + "usemtl blue\ng lid\nf 1 2 3\n"));
 }
