@@ -10,8 +10,8 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <regex>
 #include <unistd.h>
 
 namespace {
@@ -479,15 +479,21 @@ ProcessResult decodeInProbe(const std::string& path) {
 }
 
 // The build's date, time and line numbers replaced by a mark.
-std::string withoutBuildStamps(const std::string& text) {
-    return std::regex_replace(text, std::regex("(__DATE__|__LINE__|__TIME__) [^\n]*"), "$1 -");
+std::string withoutBuildStamps(std::string text) {
+    for (const char* field : {"\n__DATE__ ", "\n__LINE__ ", "\n__TIME__ "}) {
+        size_t start = text.find(field);
+        if (start == std::string::npos)
+            continue;
+        start += std::strlen(field);
+        text.replace(start, text.find('\n', start) - start, "-");
+    }
+    return text;
 }
 
 size_t largestAllocationOf(const ProcessResult& r) {
-    std::smatch match;
-    if (!std::regex_search(r.out, match, std::regex("largest allocation ([0-9]+)")))
-        return SIZE_MAX;
-    return std::stoull(match[1]);
+    const std::string mark = "largest allocation ";
+    size_t at = r.out.find(mark);
+    return at == std::string::npos ? SIZE_MAX : std::stoull(r.out.substr(at + mark.size()));
 }
 
 } // namespace
