@@ -8,6 +8,8 @@
 
 const char* programVersion = "(unknown)";
 
+static FailureHook failureHook = nullptr;
+
 static const char* const preamble =
     "The program aborted unexpectedly. Please send these informations to the developing team "
     "for debug:\n\n"
@@ -47,8 +49,21 @@ void errorMessage(const std::string& text) {
     platform::showMessageBox("Problem", text);
 }
 
+void setFailureHook(FailureHook hook) {
+    failureHook = hook;
+}
+
+void endAfterFailure(const std::string& text) {
+    if (failureHook)
+        failureHook(text);
+    std::exit(1);
+}
+
 void failureReport(const char* date, const char* file, const char* condition, int line,
                    const char* time, const char* message) {
-    errorMessage(buildFailureReportText(date, file, condition, line, time, message));
-    std::exit(1);
+    std::string text = buildFailureReportText(date, file, condition, line, time, message);
+    // A hooked failure is an expected outcome for a fuzz target: no window, no stderr line.
+    if (!failureHook)
+        errorMessage(text);
+    endAfterFailure(text);
 }

@@ -23,13 +23,14 @@ void Font::load(const std::string& imagePath) {
     device = deviceManager;
     image = new Image(imagePath, device, false);
     ASSERT(image->getIsAlpha());
-    scanGlyphs(image->getPixels(), image->getWidth(), image->getHeight());
+    scanGlyphs(image->getPixels(), image->getWidth(), image->getHeight(), glyphX, glyphWidth);
     image->freePixels();
 }
 
-void Font::scanGlyphs(const unsigned char* rgba, int width, int height) {
-    std::fill(std::begin(glyphX), std::end(glyphX), -1);
-    std::fill(std::begin(glyphWidth), std::end(glyphWidth), -1);
+void Font::scanGlyphs(const unsigned char* rgba, int width, int height, int glyphX[256],
+                      int glyphWidth[256]) {
+    std::fill(glyphX, glyphX + 256, -1);
+    std::fill(glyphWidth, glyphWidth + 256, -1);
     auto isOpaque = [&](int column) {
         for (int row = 0; row < height; ++row)
             if (rgba[(static_cast<size_t>(row) * width + column) * 4 + 3] != 0)

@@ -30,9 +30,10 @@ public:
     bool hasGlyph(int c) const;
     int getLineHeight() const;
 
-    // Finds the glyph columns in RGBA pixels. Stops at the image's last column: codes whose
-    // glyph is not found there keep -1.
-    void scanGlyphs(const unsigned char* rgba, int width, int height);
+    // Finds the glyph columns in RGBA pixels (needs no window). Stops at the image's last
+    // column: codes whose glyph is not found there keep -1.
+    static void scanGlyphs(const unsigned char* rgba, int width, int height, int glyphX[256],
+                           int glyphWidth[256]);
 
     Image* image = nullptr;
     int glyphX[256];

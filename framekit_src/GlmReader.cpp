@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -248,7 +249,8 @@ void releaseTextures(GlmModel* model) {
     }
 }
 
-// The rest of a texture map line: [" -s u v w "] then the file name.
+// The rest of a texture map line: [" -s u v w "] then the file name. A later map line
+// replaces the texture.
 void readTextureMap(GlmModel* model, GlmMaterial& material, const std::string& rest,
                     const TextScanner& in) {
     std::string name;
@@ -268,11 +270,7 @@ void readTextureMap(GlmModel* model, GlmMaterial& material, const std::string& r
     }
     for (int k = 0; k < 3; ++k)
         material.textureScale[k] = scale[k];
-    // A later map line replaces the texture: the earlier sprite goes back to the cache.
-    if (material.texture != nullptr)
-        GLManager::spriteManager->removeSprite(material.texture);
-    material.texture =
-        GLManager::spriteManager->getSprite(FileManager::getDirectory(model->pathName) + name, 1);
+    material.textureFile = FileManager::getDirectory(model->pathName) + name;
 }
 
 float dot(const float* a, const float* b) {
@@ -345,7 +343,7 @@ void glmReadMTL(GlmModel* model, const std::string& libraryName) {
             ASSERT(current < model->numMaterials);
             GlmMaterial& next = model->materials[current];
             next.name = in.firstWord(in.restOfLine());
-            next.texture = nullptr;
+            next.textureFile.clear();
             next.hasAmbientMap = false;
         } else if (token[0] == 'N') {
             material.shininess = in.readFloat() / 1000.f * 128.f;
@@ -384,7 +382,7 @@ void glmFirstPass(GlmModel* model, const std::string& text) {
                 model->numTexCoords++;
             } else {
                 std::cout << "glmFirstPass(): Unknown token \"" << token << "\"." << std::endl;
-                std::exit(1);
+                endAfterFailure("glmFirstPass(): Unknown token \"" + token + "\".");
             }
             in.skipLine();
             break;
@@ -416,6 +414,7 @@ void glmFirstPass(GlmModel* model, const std::string& text) {
 void glmSecondPass(GlmModel* model, const std::string& text) {
     TextScanner in(text, "glmReadOBJ()", model->pathName);
     GlmGroup* group = glmFindGroup(model, "default");
+    unsigned material = 0;
     unsigned vertex = 1, normal = 1, texCoord = 1, triangle = 0;
     std::string token;
     while (in.nextToken(token)) {
@@ -437,11 +436,14 @@ void glmSecondPass(GlmModel* model, const std::string& text) {
             in.skipLine();
             break;
         case 'u':
-            group->material = glmFindMaterial(model, in.firstWord(in.restOfLine()));
+            material = glmFindMaterial(model, in.firstWord(in.restOfLine()));
+            group->material = material;
             break;
         case 'g':
+            // Exporters often name the material before the group: the group takes it.
             group = glmFindGroup(model, in.restOfLine());
             ASSERT(group != NULL);
+            group->material = material;
             break;
         case 'f': {
             Face face = readFace(in);
@@ -467,22 +469,35 @@ void glmSecondPass(GlmModel* model, const std::string& text) {
     }
 }
 
-GlmModel* glmReadOBJ(const std::string& path) {
+GlmModel* glmParseOBJ(const std::string& path) {
     std::string text;
     bool file = readWholeFile(path, text);
     ASSERT_MSG(file, "glmReadOBJ() failed: can't open data file:" + path);
 
-    GlmModel* model = new GlmModel();
+    // Owned here until complete: a failure handed back to a caller must not leak it.
+    std::unique_ptr<GlmModel, void (*)(GlmModel*)> model(new GlmModel(), glmDelete);
     model->pathName = path;
-    glmFirstPass(model, text);
+    glmFirstPass(model.get(), text);
     model->vertices.assign(3 * (model->numVertices + 1), 0.f);
     if (model->numNormals != 0)
         model->normals.assign(3 * (model->numNormals + 1), 0.f);
     if (model->numTexCoords != 0)
         model->texCoords.assign(2 * (model->numTexCoords + 1), 0.f);
     model->triangles.assign(model->numTriangles, GlmTriangle());
-    glmSecondPass(model, text);
+    glmSecondPass(model.get(), text);
+    return model.release();
+}
+
+GlmModel* glmReadOBJ(const std::string& path) {
+    GlmModel* model = glmParseOBJ(path);
+    glmLoadTextures(model);
     return model;
+}
+
+void glmLoadTextures(GlmModel* model) {
+    for (GlmMaterial& material : model->materials)
+        if (!material.textureFile.empty() && material.texture == nullptr)
+            material.texture = GLManager::spriteManager->getSprite(material.textureFile, 1);
 }
 
 void glmFacetNormals(GlmModel* model) {
@@ -507,42 +522,39 @@ void glmFacetNormals(GlmModel* model) {
 void glmVertexNormals(GlmModel* model, float angle) {
     const float cosAngle = static_cast<float>(std::cos(angle * M_PI / 180.0));
 
-    // For each vertex, the triangles using it (one entry per corner), in triangle order.
-    std::vector<std::vector<unsigned>> members(model->numVertices + 1);
+    // For each vertex, the corners using it as (triangle, corner), in triangle order. A face
+    // that repeats a vertex uses it at two corners of one triangle: each gets its normal.
+    struct Corner {
+        unsigned triangle;
+        int corner;
+    };
+    std::vector<std::vector<Corner>> members(model->numVertices + 1);
     for (unsigned i = 0; i < model->numTriangles; ++i)
-        for (unsigned v : model->triangles[i].vertexIndices)
-            members[v].push_back(i);
+        for (int k = 0; k < 3; ++k)
+            members[model->triangles[i].vertexIndices[k]].push_back({i, k});
 
     std::vector<float> normals(3, 0.f);
     auto addNormal = [&normals](const float* n) {
         normals.insert(normals.end(), n, n + 3);
         return static_cast<unsigned>(normals.size() / 3 - 1);
     };
-    auto setCornerNormal = [model](unsigned triangle, unsigned vertex, unsigned normal) {
-        GlmTriangle& t = model->triangles[triangle];
-        for (int k = 0; k < 3; ++k)
-            if (t.vertexIndices[k] == vertex) {
-                t.normalIndices[k] = normal;
-                return;
-            }
-    };
     auto facetNormal = [model](unsigned triangle) {
         return &model->facetNormals[3 * model->triangles[triangle].facetNormalIndex];
     };
 
     for (unsigned v = 1; v <= model->numVertices; ++v) {
-        const std::vector<unsigned>& users = members[v];
+        const std::vector<Corner>& users = members[v];
         if (users.empty()) {
             std::cerr << "glmVertexNormals(): vertex w/o a triangle" << std::endl;
             continue;
         }
         // The highest-numbered triangle is the reference; the list runs downwards from it.
-        const float* reference = facetNormal(users.back());
+        const float* reference = facetNormal(users.back().triangle);
         std::vector<bool> isAveraged(users.size(), false);
         float average[3] = {0.f, 0.f, 0.f};
         bool hasAverage = false;
         for (size_t j = users.size(); j-- > 0;) {
-            const float* f = facetNormal(users[j]);
+            const float* f = facetNormal(users[j].triangle);
             if (dot(f, reference) > cosAngle) {
                 isAveraged[j] = true;
                 hasAverage = true;
@@ -556,8 +568,9 @@ void glmVertexNormals(GlmModel* model, float angle) {
             averageIndex = addNormal(average);
         }
         for (size_t j = users.size(); j-- > 0;) {
-            unsigned normal = isAveraged[j] ? averageIndex : addNormal(facetNormal(users[j]));
-            setCornerNormal(users[j], v, normal);
+            unsigned normal =
+                isAveraged[j] ? averageIndex : addNormal(facetNormal(users[j].triangle));
+            model->triangles[users[j].triangle].normalIndices[users[j].corner] = normal;
         }
     }
     model->normals = std::move(normals);

@@ -24,7 +24,8 @@ struct GlmMaterial {
     float specular[4] = {0.f, 0.f, 0.f, 1.f};
     float emissive[4] = {0.f, 0.f, 0.f, 1.f};
     float shininess = 65.f;
-    Sprite* texture = nullptr; // from the sprite cache, released with the model
+    std::string textureFile;   // the texture map's path beside the OBJ file, "" for none
+    Sprite* texture = nullptr; // textureFile from the sprite cache, released with the model
     float textureScale[3] = {1.f, 1.f, 1.f};
     bool hasAmbientMap = false;
 };
@@ -66,7 +67,11 @@ struct GlmModel {
     float position[3] = {0.f, 0.f, 0.f};
 };
 
+// Reads the model and its materials, then acquires their textures (a window is needed).
 GlmModel* glmReadOBJ(const std::string& path);
+// The reading half of glmReadOBJ, which needs no window: textures are named, not acquired.
+GlmModel* glmParseOBJ(const std::string& path);
+void glmLoadTextures(GlmModel* model);
 void glmReadMTL(GlmModel* model, const std::string& libraryName);
 unsigned glmFindMaterial(const GlmModel* model, const std::string& name);
 // The two passes over the OBJ text: counting, then filling the arrays the counts sized.

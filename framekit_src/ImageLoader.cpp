@@ -27,36 +27,107 @@ std::string quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
+long bytesLeftIn(FILE* file) {
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end - here;
+}
+
+// Ancillary chunks (text, colour profiles) are skipped, but libpng buffers each one first.
+constexpr png_alloc_size_t pngChunkMaxBytes = 1 << 20;
+
 [[noreturn]] void refuseTooLarge(const std::string& path) {
     ASSERT_FAIL("loadImage : image too large " + quoted(path));
 }
 
 bool isSizeAcceptable(unsigned long width, unsigned long height) {
-    return width <= static_cast<unsigned long>(maxImageSide) &&
-           height <= static_cast<unsigned long>(maxImageSide);
+    if (width > static_cast<unsigned long>(maxImageSide) ||
+        height > static_cast<unsigned long>(maxImageSide))
+        return false;
+    long texturePixels = static_cast<long>(powerOfTwoAtLeast(static_cast<int>(width))) *
+                         powerOfTwoAtLeast(static_cast<int>(height));
+    return texturePixels <= maxImagePixels;
 }
 
 // ---------------------------------------------------------------------------------------------
-// PNG
+// PNG. A library error jumps back into decodePng, so the decode's state lives at file scope
+// (nothing the jump crosses holds it in a register) and is released by hand on every path.
 
+struct PngDecode {
+    FILE* file = nullptr;
+    const std::string* path = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    unsigned char* pixels = nullptr;
+    png_bytep* rows = nullptr;
+};
+PngDecode pngDecode;
+
+void releasePngDecode() {
+    if (pngDecode.png)
+        png_destroy_read_struct(&pngDecode.png, pngDecode.info ? &pngDecode.info : nullptr,
+                                nullptr);
+    delete[] pngDecode.pixels;
+    delete[] pngDecode.rows;
+    pngDecode = PngDecode();
+}
+
+// The library's messages and ours stay on stderr as they always were; the picture is then
+// refused like every other damaged file, naming it.
 [[noreturn]] void pngFatal(const char* message) {
+    std::string path = *pngDecode.path;
+    std::fclose(pngDecode.file);
+    releasePngDecode();
     std::cout.flush();
     std::fprintf(stderr, "%s\n", message);
     std::fflush(stderr);
-    std::abort();
+    ASSERT_FAIL("loadPng : cannot load png file " + quoted(path));
 }
 
-unsigned char* decodePng(FILE* file, int& width, int& height, bool& isAlpha) {
+// Deflate packs at most about 1032 bytes into one; the slack covers stream overheads.
+bool canHoldCompressed(long bytesLeft, size_t storedBytes) {
+    return storedBytes / 1100 <= static_cast<size_t>(bytesLeft) + 4;
+}
+
+// Every layout becomes 8-bit RGB or RGBA, the two the texture upload takes. Dropping the low
+// byte of 16-bit samples keeps their most significant byte. Only a palette gains an alpha
+// channel from tRNS, its one way to hold transparency; 8-bit RGB and RGBA arrive as stored.
+void requestPngConversions(png_structp png, png_infop info) {
+    int colorType = png_get_color_type(png, info);
+    int bitDepth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_tRNS_to_alpha(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+}
+
+unsigned char* decodePng(FILE* file, const std::string& path, int& width, int& height,
+                         bool& isAlpha) {
+    pngDecode.file = file;
+    pngDecode.path = &path;
     unsigned char header[8];
     if (std::fread(header, 1, 8, file) != 8 || png_sig_cmp(header, 0, 8) != 0)
         pngFatal("[read_png_file] File is not recognized as a PNG file");
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
+    pngDecode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!pngDecode.png)
         pngFatal("[read_png_file] png_create_read_struct failed");
-    png_infop info = png_create_info_struct(png);
-    if (!info)
+    pngDecode.info = png_create_info_struct(pngDecode.png);
+    if (!pngDecode.info)
         pngFatal("[read_png_file] png_create_info_struct failed");
+    png_structp png = pngDecode.png;
+    png_infop info = pngDecode.info;
 
     if (setjmp(png_jmpbuf(png)))
         pngFatal("[read_png_file] Error during init_io");
@@ -64,42 +135,43 @@ unsigned char* decodePng(FILE* file, int& width, int& height, bool& isAlpha) {
     png_init_io(png, file);
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, maxImageSide, maxImageSide);
+    png_set_chunk_malloc_max(png, pngChunkMaxBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Fuzzed bytes rarely keep their checksums: look past them to reach the decoder.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     width = static_cast<int>(png_get_image_width(png, info));
     height = static_cast<int>(png_get_image_height(png, info));
-    int colorType = png_get_color_type(png, info);
-    int bitDepth = png_get_bit_depth(png, info);
-
-    // Every layout becomes 8-bit RGB or RGBA, the two the texture upload takes. Dropping the
-    // low byte of 16-bit samples keeps their most significant byte.
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16)
-        png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
+    if (!isSizeAcceptable(static_cast<unsigned long>(width), static_cast<unsigned long>(height))) {
+        std::fclose(file);
+        releasePngDecode();
+        refuseTooLarge(path);
+    }
+    size_t storedBytes = png_get_rowbytes(png, info) * static_cast<size_t>(height);
+    requestPngConversions(png, info);
     png_read_update_info(png, info);
 
     if (setjmp(png_jmpbuf(png)))
         pngFatal("[read_png_file] Error during read_image");
 
+    if (!canHoldCompressed(bytesLeftIn(file), storedBytes))
+        png_error(png, "the file is too short for its picture");
     size_t rowBytes = png_get_rowbytes(png, info);
     int channels = png_get_channels(png, info);
     if ((channels != 3 && channels != 4) || rowBytes != static_cast<size_t>(width) * channels)
         png_error(png, "unexpected layout after conversion");
 
-    unsigned char* pixels = new unsigned char[rowBytes * static_cast<size_t>(height)];
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    pngDecode.pixels = new unsigned char[rowBytes * static_cast<size_t>(height)];
+    pngDecode.rows = new png_bytep[static_cast<size_t>(height)];
     for (int r = 0; r < height; ++r)
-        rows[r] = pixels + rowBytes * static_cast<size_t>(r);
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
+        pngDecode.rows[r] = pngDecode.pixels + rowBytes * static_cast<size_t>(r);
+    png_read_image(png, pngDecode.rows);
 
+    unsigned char* pixels = pngDecode.pixels;
+    pngDecode.pixels = nullptr;
+    releasePngDecode();
     isAlpha = channels == 4;
     return pixels;
 }
@@ -165,6 +237,16 @@ unsigned char* decodeJpeg(FILE* file, const std::string& path, int& width, int& 
         std::fclose(file);
         refuseTooLarge(path);
     }
+    // Every 8 x 8 block of the first component costs at least one bit; a file cut so short
+    // that it cannot hold them is refused before the whole picture is made up from nothing.
+    size_t blocks = static_cast<size_t>((jpegInfo.image_width + 7) / 8) *
+                    static_cast<size_t>((jpegInfo.image_height + 7) / 8);
+    size_t bytesLeft = static_cast<size_t>(bytesLeftIn(file)) + jpegInfo.src->bytes_in_buffer;
+    if (blocks / 8 > bytesLeft) {
+        jpeg_destroy_decompress(&jpegInfo);
+        std::fclose(file);
+        ASSERT_FAIL("loadJpeg : truncated file " + quoted(path));
+    }
     jpeg_start_decompress(&jpegInfo);
 
     width = static_cast<int>(jpegInfo.output_width);
@@ -226,7 +308,6 @@ private:
         if (std::fread(bytes, 1, n, file) != n)
             fail("truncated file");
     }
-    long remainingBytes();
     void checkLayout(int colourMapType, int entrySize);
     void readColourMap(int length, int entrySize);
     void readPixel(unsigned char* out);
@@ -238,15 +319,6 @@ void rgbFrom16(unsigned v, unsigned char* out) {
     out[0] = static_cast<unsigned char>(((v >> 10) & 31) << 3);
     out[1] = static_cast<unsigned char>(((v >> 5) & 31) << 3);
     out[2] = static_cast<unsigned char>((v & 31) << 3);
-}
-
-long TgaDecoder::remainingBytes() {
-    long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return 0;
-    long end = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return end - here;
 }
 
 void TgaDecoder::checkLayout(int colourMapType, int entrySize) {
@@ -383,9 +455,10 @@ unsigned char* TgaDecoder::decode(int& width, int& height, bool& isAlpha) {
         readColourMap(colourMapLength, entrySize);
 
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    size_t available = static_cast<size_t>(remainingBytes());
-    // A header promising more pixels than the file can hold is refused before allocating.
-    size_t mostPixels = isRunLength ? available * 128 : available / pixelBytes;
+    size_t available = static_cast<size_t>(bytesLeftIn(file));
+    // A header promising more pixels than the file can hold is refused before allocating. A
+    // run-length packet of 1 + pixelBytes bytes gives at most 128 pixels.
+    size_t mostPixels = isRunLength ? available / (1 + pixelBytes) * 128 : available / pixelBytes;
     if (count > mostPixels)
         fail("truncated file");
 
@@ -479,7 +552,7 @@ unsigned char* decodeImage(const std::string& path, bool verbose, int& width, in
     if (format == IMAGE_FORMAT_JPEG)
         pixels = decodeJpeg(file, path, width, height);
     else if (format == IMAGE_FORMAT_PNG)
-        pixels = decodePng(file, width, height, isAlpha);
+        pixels = decodePng(file, path, width, height, isAlpha);
     else
         pixels = TgaDecoder(file, path).decode(width, height, isAlpha);
     std::fclose(file);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -47,14 +48,16 @@ void XMLSimple::load(const std::string& fileName, XMLSimple& store) {
     store.bools.clear();
     if (!std::ifstream(fileName).good())
         ASSERT_MSG(false, "XMLSimple::XMLSimple : file missing");
-    xmlDoc* doc = xmlReadFile(fileName.c_str(), nullptr, 0);
+    // A settings file never reaches the network, whatever its entities say.
+    xmlDoc* doc = xmlReadFile(fileName.c_str(), nullptr, XML_PARSE_NONET);
     ASSERT_MSG(doc != NULL, "XMLSimple::XMLSimple : could not parse xml file");
+    // Freed on every path, a failed bool value included.
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> tree(doc, xmlFreeDoc);
     xmlNode* root = xmlDocGetRootElement(doc);
     for (xmlNode* group = root ? root->children : nullptr; group; group = group->next) {
         if (group->type == XML_ELEMENT_NODE)
             store.loadGroup(reinterpret_cast<const char*>(group->name), group);
     }
-    xmlFreeDoc(doc);
 }
 
 void XMLSimple::loadGroup(const std::string& group, void* groupNode) {

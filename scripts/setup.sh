@@ -11,6 +11,8 @@ PACKAGES=(
     libx11-dev libxrandr-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
+    clang libclang-rt-dev
     # headless display, input and screenshots for tests and the first run
     xvfb xauth x11-utils x11-apps xdotool imagemagick sox
 )

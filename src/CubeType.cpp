@@ -23,19 +23,21 @@ CubeType::CubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
     acquireShadowTexture();
 }
 
-CubeType::CubeType(WorldFileReader& in) {
+CubeTypeRecord CubeTypeRecord::read(WorldFileReader& in) {
     static const char* const nameFields[6] = {"top texture name",   "bottom texture name",
                                               "front texture name", "back texture name",
                                               "left texture name",  "right texture name"};
-    std::string names[6];
+    CubeTypeRecord record;
     for (int i = 0; i < 6; ++i)
-        names[i] = in.readString(nameFields[i]);
-    bool flags[4];
-    for (bool& flag : flags)
-        flag = in.readByte("cube type flags") != 0;
-    setFields(names, flags[0], flags[1], flags[2], flags[3]);
-    acquireShadowTexture();
+        record.names[i] = in.readString(nameFields[i]);
+    for (bool* flag :
+         {&record.noStretch, &record.noDivideBy8, &record.noRandomTexCoords, &record.isCollidable})
+        *flag = in.readByte("cube type flags") != 0;
+    return record;
 }
+
+CubeType::CubeType(const CubeTypeRecord& r)
+    : CubeType(r.names, r.noStretch, r.noDivideBy8, r.noRandomTexCoords, r.isCollidable) {}
 
 CubeType::~CubeType() {
     freeTextures();

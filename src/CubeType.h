@@ -7,13 +7,25 @@ class Sprite;
 class WorldFileReader;
 class WorldFileWriter;
 
+// A cube type as world.dat stores it: the six face texture names and the four flags.
+struct CubeTypeRecord {
+    std::string names[6];
+    bool noStretch = false;
+    bool noDivideBy8 = false;
+    bool noRandomTexCoords = false;
+    bool isCollidable = true;
+
+    // Needs no window: nothing is acquired.
+    static CubeTypeRecord read(WorldFileReader& in);
+};
+
 // How the zones of one cube type look and behave. Face slots: 0 top (+Y), 1 bottom (-Y),
 // 2 front (+Z), 3 back (-Z), 4 left (-X), 5 right (+X).
 class CubeType {
 public:
     CubeType(const std::string names[6], bool noStretch, bool noDivideBy8, bool noRandomTexCoords,
              bool isCollidable);
-    explicit CubeType(WorldFileReader& in);
+    explicit CubeType(const CubeTypeRecord& record);
     ~CubeType();
     CubeType(const CubeType&) = delete;
     CubeType& operator=(const CubeType&) = delete;

@@ -66,14 +66,14 @@ void CubeZone::write(WorldFileWriter& out) const {
 }
 
 void CubeZone::read(WorldFileReader& in) {
-    position = in.readFloat3("zone position");
-    size = in.readFloat3("zone size");
+    position = in.readFiniteFloat3("zone position");
+    size = in.readFiniteFloat3("zone size");
     size_t idOffset = in.position;
     cubeTypeId = in.readInt32("zone cube type id");
-    if (!isValidCubeTypeId(cubeTypeId)) {
+    if (cubeTypeId < 0 || cubeTypeId >= in.cubeTypeCount) {
         std::ostringstream problem;
         problem << "zone cube type id " << cubeTypeId << " is outside the list of "
-                << getNbCubeType() << " cube types";
+                << in.cubeTypeCount << " cube types";
         in.fail(idOffset, problem.str());
     }
     reserved = in.readInt32("zone reserved field");

@@ -34,5 +34,6 @@ public:
 
     size_t recordBytes() const;
     void write(WorldFileWriter& out) const;
-    void read(WorldFileReader& in); // refuses cube type ids outside the list
+    // Refuses cube type ids outside the file's types and positions or sizes that are not finite.
+    void read(WorldFileReader& in);
 };

@@ -132,7 +132,14 @@ void IndexedWorld::load(const std::string& path) {
     WorldFileReader in;
     in.readAll(fd, path);
     fclose(fd);
+    std::vector<CubeTypeRecord> records = readWorldFile(in);
+    removeAllCubeTypes();
+    for (const CubeTypeRecord& record : records)
+        cubeTypeManager->push_back(new CubeType(record));
+    std::cout << "==== Loading world done" << std::endl;
+}
 
+std::vector<CubeTypeRecord> IndexedWorld::readWorldFile(WorldFileReader& in) {
     char buf[6] = {0, 0, 0, 0, 0, 0};
     in.tryReadBytes(buf, 5);
     ASSERT(std::string(buf) == std::string("WORLD"));
@@ -140,13 +147,15 @@ void IndexedWorld::load(const std::string& path) {
     in.tryReadInt32(versionFile);
     ASSERT(versionFile == 1);
 
-    removeAllCubeTypes();
     int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
+    std::vector<CubeTypeRecord> records;
+    records.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
-        cubeTypeManager->push_back(new CubeType(in));
+        records.push_back(CubeTypeRecord::read(in));
+    in.cubeTypeCount = count;
     worldIndexator->reset();
     worldIndexator->readRegions(in);
-    std::cout << "==== Loading world done" << std::endl;
+    return records;
 }
 
 int IndexedWorld::getNbCubeType() const {

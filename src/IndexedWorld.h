@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class Water;
+class WorldFileReader;
+struct CubeTypeRecord;
 
 // The world model: the cube types and the region table (both process-wide), read from and
 // saved to world.dat, plus the editor's and scripts' ways of adding zones and objects.
@@ -26,6 +29,10 @@ public:
     // written is reported and kept in memory; the previous file stays as it was.
     bool save(const std::string& path);
     void load(const std::string& path);
+    // The reading half of load, which needs no window: checks the header, reads the cube type
+    // records and fills the region table (worldIndexator) from the rest. load then makes the
+    // types from the records. A damaged file ends the program through the failure report.
+    static std::vector<CubeTypeRecord> readWorldFile(WorldFileReader& in);
 
     int getNbCubeType() const;
     class CubeType* getCubeType(int id) const;

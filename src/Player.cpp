@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "Player.h"
+#include "SaveGame.h"
 
 #include "Animated3DModel.h"
 #include "DeviceManager.h"
@@ -368,22 +369,16 @@ void Player::save(FILE* file) {
     std::fwrite(&type, 4, 1, file);
 }
 
-// A short block fills only the fields it holds completely.
 void Player::load(FILE* file) {
-    unsigned char block[24] = {};
-    size_t fields = std::fread(block, 1, sizeof block, file) / 4;
-    float values[5];
-    std::memcpy(values, block, sizeof values);
-    for (size_t i = 0; i < 3 && i < fields; ++i)
-        model->position[static_cast<int>(i)] = values[i];
-    if (fields > 3)
-        camera().setAngleY(values[3]);
-    if (fields > 4)
-        camera().setAngleX(values[4]);
-    int32_t type = mvtType;
-    if (fields > 5)
-        std::memcpy(&type, block + 20, 4);
+    SavedPlayer saved = SavedPlayer::read(file);
+    for (int i = 0; i < 3 && i < saved.fields; ++i)
+        model->position[i] = saved.position[i];
+    if (saved.fields > 3)
+        camera().setAngleY(saved.yaw);
+    if (saved.fields > 4)
+        camera().setAngleX(saved.pitch);
     // A damaged file must not stop the game at the next frame.
-    if (type >= MVT_TYPE_WALK && type <= MVT_TYPE_NONE)
-        mvtType = type;
+    if (saved.fields > 5 && saved.movementType >= MVT_TYPE_WALK &&
+        saved.movementType <= MVT_TYPE_NONE)
+        mvtType = saved.movementType;
 }

@@ -18,6 +18,17 @@ void reportSaveFailure(const std::string& path, const char* what, int error) {
 
 } // namespace
 
+SavedPlayer SavedPlayer::read(FILE* file) {
+    unsigned char block[24] = {};
+    SavedPlayer saved;
+    saved.fields = static_cast<int>(std::fread(block, 1, sizeof block, file) / 4);
+    std::memcpy(saved.position, block, 12);
+    std::memcpy(&saved.yaw, block + 12, 4);
+    std::memcpy(&saved.pitch, block + 16, 4);
+    std::memcpy(&saved.movementType, block + 20, 4);
+    return saved;
+}
+
 bool saveGame(const std::string& path, Player& player) {
     if (path.empty())
         return false;

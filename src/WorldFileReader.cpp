@@ -2,6 +2,7 @@
 
 #include "FailureReport.h"
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -54,6 +55,20 @@ Float3 WorldFileReader::readFloat3(const char* what) {
     float y = readFloat(what);
     float z = readFloat(what);
     return Float3(x, y, z);
+}
+
+Float3 WorldFileReader::readFiniteFloat3(const char* what) {
+    Float3 value;
+    for (int axis = 0; axis < 3; ++axis) {
+        size_t at = position;
+        value[axis] = readFloat(what);
+        if (!std::isfinite(value[axis])) {
+            std::ostringstream problem;
+            problem << what << " " << value[axis] << " is not a finite number";
+            fail(at, problem.str());
+        }
+    }
+    return value;
 }
 
 unsigned char WorldFileReader::readByte(const char* what) {

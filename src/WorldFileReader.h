@@ -16,6 +16,8 @@ public:
     std::string path;
     std::vector<unsigned char> data;
     size_t position = 0;
+    // The cube types the file declares: every zone must name one of them.
+    int32_t cubeTypeCount = 0;
 
     // Takes the whole content of an open file.
     void readAll(FILE* fd, const std::string& filePath);
@@ -50,6 +52,8 @@ public:
         return value;
     }
     Float3 readFloat3(const char* what);
+    // Infinities and NaNs are refused: no step through such a box could ever advance.
+    Float3 readFiniteFloat3(const char* what);
     unsigned char readByte(const char* what);
     std::string readString(const char* what);
     // A count of records of at least recordBytes each: never negative, never more than the

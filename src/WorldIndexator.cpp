@@ -108,7 +108,6 @@ std::string positionText(const Float3& position) {
 WorldIndexator::WorldIndexator(float parSizeOneRegion)
     : sizeOneRegion(parSizeOneRegion), regionOrigin(initialOrigin), tableRegionSize(initialSize) {
     ASSERT(parSizeOneRegion > 0.f);
-    ASSERT(deviceManager);
     allocateTable();
 }
 
@@ -473,6 +472,8 @@ void setDrawingState() {
 
 void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
                           const std::function<void(CustomObject&)>& drawObject) {
+    // Only drawing needs the device: the table is read and computed without a window.
+    ASSERT(deviceManager);
     bool renderUnderWater = deviceManager->config.getBool("render_under_water");
     setDrawingState();
     bool prebuilt = false;

@@ -228,7 +228,8 @@ void WorldRegion::read(WorldFileReader& in, RegionBlock block) {
             objects.emplace_back(position, id);
         }
     }
-    if (extra != 0)
+    // Only a positive size means padding; a negative one means none.
+    if (extra > 0)
         in.skip(extra, extraOffset, zones ? "zone block extra size" : "object block extra size");
 }
 

@@ -58,7 +58,7 @@ TEST_F(FontTest, ScanStopsAtTheLastColumn) {
     Pixels edge(6 * 4, 0);
     for (int column : {1, 2, 4, 5})
         edge[column * 4 + 3] = 255;
-    shortFont.scanGlyphs(edge.data(), 6, 1);
+    Font::scanGlyphs(edge.data(), 6, 1, shortFont.glyphX, shortFont.glyphWidth);
     EXPECT_EQ(shortFont.glyphX[33], 0);
     EXPECT_EQ(shortFont.glyphWidth[33], 6);
     EXPECT_EQ(shortFont.glyphX[34], 3);
@@ -66,7 +66,7 @@ TEST_F(FontTest, ScanStopsAtTheLastColumn) {
     EXPECT_EQ(shortFont.glyphX[35], -1);
 
     Pixels empty(8 * 2 * 4, 0);
-    shortFont.scanGlyphs(empty.data(), 8, 2);
+    Font::scanGlyphs(empty.data(), 8, 2, shortFont.glyphX, shortFont.glyphWidth);
     EXPECT_EQ(shortFont.glyphX[33], -1);
     EXPECT_FALSE(shortFont.hasGlyph('!'));
 }

@@ -1,5 +1,6 @@
 #include "ImageLoader.h"
 
+#include "FailureReport.h"
 #include "ProcessRunner.h"
 #include "TestImages.h"
 
@@ -8,8 +9,8 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -155,10 +156,14 @@ std::vector<DecodeCase> decodeCases() {
     Pixels greyRows;
     for (size_t i = 0; i < picture.size(); i += 4)
         greyRows.push_back(picture[i]);
+    // A transparent colour does not add an alpha channel to 8-bit RGB.
+    PngPicture transparentColour = pngOf(PNG_COLOR_TYPE_RGB, 8, rgb);
+    transparentColour.transparency = {248, 0, 0};
 
     int w = pictureWidth, h = pictureHeight;
     return {
         {"png_rgb8", "a.png", png(pngOf(PNG_COLOR_TYPE_RGB, 8, rgb)), false, rgb},
+        {"png_rgb8_transparent_colour", "a.png", png(transparentColour), false, rgb},
         {"png_rgba8", "a.png", png(pngOf(PNG_COLOR_TYPE_RGBA, 8, picture)), true, picture},
         {"png_rgba16", "a.PNG", png(pngOf(PNG_COLOR_TYPE_RGBA, 16, widened16(picture))), true,
          picture},
@@ -380,7 +385,6 @@ struct BadCase {
     const char* name;
     const char* fileName;
     std::string content;
-    bool aborts; // libpng's errors abort; the others go through the failure report
     const char* message;
 };
 
@@ -391,45 +395,45 @@ std::vector<BadCase> badCases() {
     for (int i = 0; i < 40; ++i)
         fortyRuns += std::string("\xFF\x01\x02\x03", 4);
     return {
-        {"png_not_png", "a.png", "hello, world", true,
+        {"png_not_png", "a.png", "hello, world",
          "[read_png_file] File is not recognized as a PNG file"},
-        {"png_shorter_than_signature", "a.png", "\x89PNG", true,
+        {"png_shorter_than_signature", "a.png", "\x89PNG",
          "[read_png_file] File is not recognized as a PNG file"},
-        {"png_cut_in_header", "a.png", png.substr(0, 20), true,
-         "[read_png_file] Error during init_io"},
-        {"png_cut_in_data", "a.png", png.substr(0, png.size() / 2), true,
+        {"png_cut_in_header", "a.png", png.substr(0, 20), "[read_png_file] Error during init_io"},
+        {"png_cut_in_data", "a.png", png.substr(0, png.size() / 2),
          "[read_png_file] Error during read_image"},
-        {"png_corrupt_data", "a.png", corruptedInTheMiddle(png), true,
+        {"png_corrupt_data", "a.png", corruptedInTheMiddle(png),
          "[read_png_file] Error during read_image"},
-        {"png_absurd_size", "a.png", pngWithSize(100000, 100000), true,
+        {"png_absurd_size", "a.png", pngWithSize(100000, 100000),
          "[read_png_file] Error during init_io"},
-        {"jpeg_garbage", "a.jpg", "this is not a jpeg at all", false,
-         "loadJpeg : cannot load jpeg file "},
-        {"jpeg_empty", "a.jpeg", "", false, "loadJpeg : cannot load jpeg file "},
-        {"jpeg_absurd_size", "a.jpg", jpegWithSize(60000, 60000), false,
+        {"png_beyond_the_pixel_limit", "a.png", pngWithSize(16384, 16384),
          "loadImage : image too large '"},
-        {"tga_short_header", "a.tga", tgaHeader(0, 0, 2, 0, 0, 4, 4, 24).substr(0, 10), false,
+        {"jpeg_garbage", "a.jpg", "this is not a jpeg at all", "loadJpeg : cannot load jpeg file "},
+        {"jpeg_empty", "a.jpeg", "", "loadJpeg : cannot load jpeg file "},
+        {"jpeg_absurd_size", "a.jpg", jpegWithSize(60000, 60000), "loadImage : image too large '"},
+        {"jpeg_far_too_short_for_its_size", "a.jpg", jpegWithSize(4096, 4096),
+         "loadJpeg : truncated file '"},
+        {"tga_short_header", "a.tga", tgaHeader(0, 0, 2, 0, 0, 4, 4, 24).substr(0, 10),
          "loadTga : truncated file '"},
         {"tga_fewer_pixels_than_promised", "a.tga",
-         tgaHeader(0, 0, 2, 0, 0, 100, 100, 24) + std::string(10, 'x'), false,
+         tgaHeader(0, 0, 2, 0, 0, 100, 100, 24) + std::string(10, 'x'),
          "loadTga : truncated file '"},
-        {"tga_run_length_cut", "a.tga", header24 + fortyRuns, false, "loadTga : truncated file '"},
-        {"tga_colour_map_cut", "a.tga", tgaHeader(0, 1, 1, 256, 24, 4, 4, 8) + "0123456789", false,
+        {"tga_run_length_cut", "a.tga", header24 + fortyRuns, "loadTga : truncated file '"},
+        {"tga_colour_map_cut", "a.tga", tgaHeader(0, 1, 1, 256, 24, 4, 4, 8) + "0123456789",
          "loadTga : truncated file '"},
-        {"tga_id_cut", "a.tga", tgaHeader(200, 0, 2, 0, 0, 1, 1, 24) + "abc", false,
+        {"tga_id_cut", "a.tga", tgaHeader(200, 0, 2, 0, 0, 1, 1, 24) + "abc",
          "loadTga : truncated file '"},
-        {"tga_unknown_type", "a.tga", tgaHeader(0, 0, 5, 0, 0, 4, 4, 24), false,
+        {"tga_unknown_type", "a.tga", tgaHeader(0, 0, 5, 0, 0, 4, 4, 24),
          "error: unknown TGA image type 5!\n"},
-        {"tga_no_image_data", "a.tga", tgaHeader(0, 0, 0, 0, 0, 4, 4, 24), false,
+        {"tga_no_image_data", "a.tga", tgaHeader(0, 0, 0, 0, 0, 4, 4, 24),
          "loadTga : no image data in '"},
-        {"tga_absurd_size", "a.tga", tgaHeader(0, 0, 2, 0, 0, 65535, 65535, 24), false,
+        {"tga_absurd_size", "a.tga", tgaHeader(0, 0, 2, 0, 0, 65535, 65535, 24),
          "loadTga : image too large in '"},
-        {"tga_empty", "a.tga", tgaHeader(0, 0, 2, 0, 0, 0, 4, 24), false,
-         "loadTga : empty image in '"},
+        {"tga_empty", "a.tga", tgaHeader(0, 0, 2, 0, 0, 0, 4, 24), "loadTga : empty image in '"},
         {"tga_unsupported_depth", "a.tga", tgaHeader(0, 0, 2, 0, 0, 4, 4, 8) + std::string(16, 0),
-         false, "loadTga : unsupported pixel layout (type 2, 8 bits) in '"},
+         "loadTga : unsupported pixel layout (type 2, 8 bits) in '"},
         {"tga_mapped_without_map", "a.tga", tgaHeader(0, 0, 1, 0, 0, 4, 4, 8) + std::string(16, 0),
-         false, "loadTga : unsupported pixel layout (type 1, 8 bits) in '"},
+         "loadTga : unsupported pixel layout (type 1, 8 bits) in '"},
     };
 }
 
@@ -440,10 +444,7 @@ TEST_F(ImageLoaderTest, DamagedFilesAreRefusedWithoutReadingPastTheirData) {
         SCOPED_TRACE(c.name);
         std::string p = path(std::string(c.name) + "_" + c.fileName);
         writeFile(p, c.content);
-        if (c.aborts)
-            EXPECT_EXIT(decode(p), testing::KilledBySignal(SIGABRT), testing::HasSubstr(c.message));
-        else
-            EXPECT_EXIT(decode(p), testing::ExitedWithCode(1), testing::HasSubstr(c.message));
+        EXPECT_EXIT(decode(p), testing::ExitedWithCode(1), testing::HasSubstr(c.message));
     }
 }
 
@@ -466,4 +467,85 @@ TEST_F(ImageLoaderTest, TolerableDamageStillGivesAFullPicture) {
     std::string runs = tgaHeader(0, 0, 10, 0, 0, 2, 1, 24) + "\xFF\x01\x02\x03";
     writeFile(path("long_run.tga"), runs);
     EXPECT_EQ(decode(path("long_run.tga")).pixels, (Pixels{3, 2, 1, 3, 2, 1}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// In a real process
+
+namespace {
+
+ProcessResult decodeInProbe(const std::string& path) {
+    return runProcess({buildPath("tests/image_probe"), path}, {"TESSERA_NO_DIALOG=1"});
+}
+
+// The build's date, time and line numbers replaced by a mark.
+std::string withoutBuildStamps(std::string text) {
+    for (const char* field : {"\n__DATE__ ", "\n__LINE__ ", "\n__TIME__ "}) {
+        size_t start = text.find(field);
+        if (start == std::string::npos)
+            continue;
+        start += std::strlen(field);
+        text.replace(start, text.find('\n', start) - start, "-");
+    }
+    return text;
+}
+
+size_t largestAllocationOf(const ProcessResult& r) {
+    const std::string mark = "largest allocation ";
+    size_t at = r.out.find(mark);
+    return at == std::string::npos ? SIZE_MAX : std::stoull(r.out.substr(at + mark.size()));
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, PngErrorsKeepTheirMessagesThenEndThroughTheFailureReport) {
+    std::string png = validPng(64);
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string pngMessages;
+    };
+    const Case cases[] = {
+        {"not_png", "hello, world", "[read_png_file] File is not recognized as a PNG file\n"},
+        {"cut_in_data", png.substr(0, png.size() / 2),
+         "libpng error: Read Error\n[read_png_file] Error during read_image\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string p = path(std::string("report_") + c.name + ".png");
+        writeFile(p, c.content);
+        ProcessResult r = decodeInProbe(p);
+        EXPECT_EQ(r.exitCode, 1);
+        std::string message = "loadPng : cannot load png file '" + p + "'";
+        std::string report = buildFailureReportText("-", "framekit_src/ImageLoader.cpp", nullptr, 0,
+                                                    "-", message.c_str());
+        EXPECT_EQ(withoutBuildStamps(r.err),
+                  withoutBuildStamps(c.pngMessages + "ERROR : " + report + "\n"));
+    }
+}
+
+TEST_F(ImageLoaderTest, SmallFilesNeverMakeTheDecodersAllocateThePictureTheyPromise) {
+    std::string runs16384;
+    for (int i = 0; i < (1 << 19); ++i)
+        runs16384 += std::string("\xFF\x01\x02\x03", 4); // 2 MiB of 128-pixel runs
+    const BadCase cases[] = {
+        {"png_16384_square", "a.png", pngWithSize(16384, 16384), "loadImage : image too large '"},
+        {"png_4096_square", "a.png", pngWithSize(4096, 4096),
+         "libpng error: the file is too short for its picture"},
+        {"tga_run_length_16384_square", "a.tga",
+         tgaHeader(0, 0, 10, 0, 0, 16384, 16384, 24) + runs16384, "loadTga : image too large in '"},
+        {"tga_run_length_4096_square", "a.tga",
+         tgaHeader(0, 0, 10, 0, 0, 4096, 4096, 24) + runs16384.substr(0, 200000),
+         "loadTga : truncated file '"},
+        {"jpeg_4096_square", "a.jpg", jpegWithSize(4096, 4096), "loadJpeg : truncated file '"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string p = path(std::string("small_") + c.name + "_" + c.fileName);
+        writeFile(p, c.content);
+        ProcessResult r = decodeInProbe(p);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_LT(largestAllocationOf(r), 4u << 20) << r.out;
+    }
 }

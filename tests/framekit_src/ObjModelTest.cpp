@@ -182,6 +182,23 @@ TEST_F(GlmReaderTest, MaterialsFromTheLibrary) {
     EXPECT_EQ(SpriteManager::sprites.size(), spritesBefore);
 }
 
+TEST_F(GlmReaderTest, AGroupTakesTheCurrentMaterial) {
+    writeFile(dir + "/two.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    // As exporters write it: the material before the group; then a group named again.
+    ModelPtr m =
+        read("mtllib two.mtl\n" + squareVertices +
+             "usemtl red\ng box\nf 1 2 3\ng lid\nusemtl blue\nf 1 3 4\ng plate\nf 2 3 4\n");
+    EXPECT_EQ(groupNamed(*m, " box").material, 1u);
+    EXPECT_EQ(groupNamed(*m, " lid").material, 2u);
+    EXPECT_EQ(groupNamed(*m, " plate").material, 2u);
+
+    ModelPtr again =
+        read("mtllib two.mtl\n" + squareVertices +
+             "g box\nusemtl red\nf 1 2 3\ng lid\nusemtl blue\nf 1 3 4\ng box\nf 2 3 4\n");
+    EXPECT_EQ(groupNamed(*again, " box").material, 2u);
+    EXPECT_EQ(groupNamed(*again, " box").triangles, (std::vector<unsigned>{0, 2}));
+}
+
 TEST_F(GlmReaderTest, TextureFileIsLookedUpBesideTheObjFile) {
     std::string sub = dir + "/sub";
     std::filesystem::create_directories(sub + "/materials");
@@ -258,6 +275,21 @@ TEST_F(GlmReaderTest, FineSphereGetsAveragedRadialNormals) {
         for (int k = 0; k < 3; ++k) {
             const float* radial = &m->vertices[3 * t.vertexIndices[k]];
             EXPECT_GT(cornerDot(*m, t, k, radial), 0.99f);
+        }
+}
+
+TEST_F(GlmReaderTest, AFaceRepeatingAVertexGetsAGeneratedNormalOnEveryCorner) {
+    // Three normals are generated; the file's normal 5 must not stay on any corner.
+    ModelPtr m = read(squareVertices + "f 1//5 1//5 2//5\n");
+    glmFacetNormals(m.get());
+    testing::internal::CaptureStderr();
+    glmVertexNormals(m.get(), 90.f);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m->normals.size(), 3 * (m->numNormals + 1));
+    for (const GlmTriangle& t : m->triangles)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(t.normalIndices[k], 1u) << k;
+            EXPECT_LE(t.normalIndices[k], m->numNormals) << k;
         }
 }
 

@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "read" && argc > 2) {
-        glmDelete(glmReadOBJ(argv[2]));
+        glmDelete(glmParseOBJ(argv[2]));
         std::cout << "read" << std::endl;
         return 0;
     }

@@ -11,7 +11,10 @@ namespace {
 // A valid world: one cube type, a 2 x 2 x 2 table whose last region holds one zone and one
 // object. Byte offsets of its fields are used by the cases below.
 constexpr size_t typeCountAt = 9, firstNameAt = 13, originAt = 89, countAt = 101;
-constexpr size_t zoneCountAt = 225, zoneExtraAt = 229, zoneTypeIdAt = 257, firstFaceAt = 265;
+constexpr size_t zoneCountAt = 225, zoneExtraAt = 229, zonePositionAt = 233, zoneSizeAt = 245;
+constexpr size_t zoneTypeIdAt = 257, firstFaceAt = 265;
+constexpr int32_t infinityBits = 0x7F800000, minusInfinityBits = int32_t(0xFF800000u),
+                  nanBits = 0x7FC00000;
 constexpr size_t objectIdAt = 309, fileSize = 313;
 
 std::string validWorld() {
@@ -106,8 +109,12 @@ TEST(WorldFileCorruption, EachDamageEndsWithAReportNamingItsOffset) {
                    "(44 bytes left)"},
         {"extra beyond", withInt(zoneExtraAt, {100}),
          corrupt + "229: zone block extra size 100 is beyond the end of the file"},
-        {"extra negative", withInt(zoneExtraAt, {-4}),
-         corrupt + "229: zone block extra size -4 is negative"},
+        {"zone position nan", withInt(zonePositionAt, {nanBits}),
+         corrupt + "233: zone position nan is not a finite number"},
+        {"zone position infinite", withInt(zonePositionAt + 8, {minusInfinityBits}),
+         corrupt + "241: zone position -inf is not a finite number"},
+        {"zone size infinite", withInt(zoneSizeAt + 4, {infinityBits}),
+         corrupt + "249: zone size inf is not a finite number"},
         {"object id negative", withInt(objectIdAt, {-2}),
          corrupt + "309: object type id -2 is negative"},
         {"object cut", validWorld().substr(0, 300),

@@ -87,13 +87,15 @@ std::string worldWithBlocks(int32_t zoneExtra, int32_t faceCount) {
     return out.data;
 }
 
+// A negative extra size means no padding.
 TEST_F(WorldFile, ExtraBytesAfterABlockAreSkippedAndOddFaceCountsReadAsEmpty) {
     struct Case {
         int32_t extra;
         int32_t faceCount;
         bool awayFromLight;
     };
-    for (Case c : {Case{0, 0, false}, Case{8, 0, false}, Case{0, -1, true}, Case{8, -7, false}}) {
+    for (Case c : {Case{0, 0, false}, Case{8, 0, false}, Case{0, -1, true}, Case{8, -7, false},
+                   Case{-4, 0, false}}) {
         createWorld(16, worldWithBlocks(c.extra, c.faceCount));
         CubeZone& zone = onlyZoneAt(Float3(5.f, 5.f, 5.f));
         EXPECT_EQ(zone.size, Float3(10.f, 10.f, 10.f));

@@ -22,9 +22,13 @@ void writePng(const std::string& path, const PngPicture& p) {
         palette.push_back(png_color{p.palette[i], p.palette[i + 1], p.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!p.transparency.empty())
+    if (!p.transparency.empty() && p.colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_tRNS(png, info, p.transparency.data(), static_cast<int>(p.transparency.size()),
                      nullptr);
+    if (p.transparency.size() >= 3 && p.colorType == PNG_COLOR_TYPE_RGB) {
+        png_color_16 colour{0, p.transparency[0], p.transparency[1], p.transparency[2], 0};
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
     png_write_info(png, info);
     size_t rowBytes = p.rows.size() / p.height;
     std::vector<png_bytep> rows;

@@ -12,7 +12,8 @@ struct PngPicture {
     int bitDepth = 8;
     std::vector<unsigned char> rows;    // packed rows exactly as stored (16-bit samples big-endian)
     std::vector<unsigned char> palette; // RGB triplets, for palette pictures
-    std::vector<unsigned char> transparency; // tRNS alphas, for palette pictures
+    // tRNS: the alphas of a palette picture, or the transparent colour's 8-bit R, G, B.
+    std::vector<unsigned char> transparency;
     bool isInterlaced = false;
 };
 void writePng(const std::string& path, const PngPicture& picture);
