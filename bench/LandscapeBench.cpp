@@ -47,10 +47,8 @@ template <typename Step> Timed timed(Step step) {
 
 size_t zoneCount() {
     size_t zones = 0;
-    WorldIndexator& table = *worldIndexator;
-    for (int i = 0;
-         i < table.tableRegionSize.x() * table.tableRegionSize.y() * table.tableRegionSize.z(); ++i)
-        zones += table.tableRegions[i]->cubeZones.size();
+    worldIndexator->forEachRegion(
+        [&zones](const WorldRegion& region) { zones += region.cubeZones.size(); });
     return zones;
 }
 
@@ -154,12 +152,9 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
         worldIndexator->draw(centre, false, [](CustomObject&) {});
         seconds["first_frame_s"] = secondsSince(start);
         std::cout.rdbuf(quiet);
-        WorldIndexator& table = *worldIndexator;
         built = 0;
-        for (int i = 0;
-             i < table.tableRegionSize.x() * table.tableRegionSize.y() * table.tableRegionSize.z();
-             ++i)
-            built += table.tableRegions[i]->regionVBO != nullptr ? 1 : 0;
+        worldIndexator->forEachRegion(
+            [&built](const WorldRegion& region) { built += region.regionVBO != nullptr ? 1 : 0; });
     }
     for (const auto& figure : seconds)
         state.counters[figure.first] = figure.second;

@@ -77,8 +77,8 @@ void CubeZone::read(WorldFileReader& in) {
         in.fail(idOffset, problem.str());
     }
     reserved = in.readInt32("zone reserved field");
+    shadowTriangles.clear();
     for (int face = 0; face < 6; ++face) {
-        shadowTriangles[face].clear();
         faceAwayFromLight[face] = false;
         size_t countOffset = in.position;
         int32_t count = in.readInt32("shadow face vertex count");
@@ -86,7 +86,7 @@ void CubeZone::read(WorldFileReader& in) {
             faceAwayFromLight[face] = true;
             continue;
         }
-        if (count < 0)
+        if (count <= 0)
             continue;
         if (static_cast<size_t>(count) > in.remaining() / vertexBytes) {
             std::ostringstream problem;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "ShadowTriangleLists.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,7 @@ public:
     Float3 position; // centre
     Float3 size;     // full extent per axis
     int32_t reserved = 0;
-    std::vector<Float3> shadowTriangles[6]; // relative to position, three vertices each
+    ShadowTriangleLists shadowTriangles; // relative to position
     bool faceAwayFromLight[6] = {false, false, false, false, false, false};
 
     // Position, size, id, reserved and six empty face counts.

@@ -387,8 +387,7 @@ void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
 void CubeZoneStaticShadows::calculateShadows(CubeZone& zone, const ShadowOccluderIndex& occluders) {
     const Float3& light = occluders.light();
     Box box = boxOf(zone);
-    for (std::vector<Float3>& list : zone.shadowTriangles)
-        list.clear();
+    zone.shadowTriangles.clear();
     setFacesAwayFromLight(zone, box, light);
 
     std::vector<Float3>* shadowTrianglesForEachFace = lists.shadowTrianglesForEachFace;

@@ -60,8 +60,13 @@ void LandscapeBoxIndex::fill(Column& column, int64_t begin, int64_t end) {
         end = std::max(end, last->end);
         ++last;
     }
-    first = column.erase(first, last);
-    column.insert(first, Span{begin, end});
+    if (first == last) {
+        column.insert(first, Span{begin, end});
+        return;
+    }
+    // Merged in place: a box laid on the top of a column moves no other span.
+    *first = Span{begin, end};
+    column.erase(first + 1, last);
 }
 
 int LandscapeBoxIndex::cellOf(int64_t coordinate, int low) const {

@@ -322,8 +322,7 @@ void ReferenceStaticShadows::calculateShadows(CubeZone& zone,
                                               const std::vector<CubeZone*>& candidates,
                                               const Float3& light) {
     Box box = boxOf(zone);
-    for (std::vector<Float3>& list : zone.shadowTriangles)
-        list.clear();
+    zone.shadowTriangles.clear();
     setFacesAwayFromLight(zone, box, light);
 
     std::vector<Float3> shadowTrianglesForEachFace[6];

@@ -42,11 +42,11 @@ std::vector<ZoneShadows> worldShadows() {
 
 void forgetShadows() {
     forEachRegion([](WorldRegion& region) {
-        for (CubeZone& zone : region.cubeZones)
-            for (int face = 0; face < 6; ++face) {
-                zone.faceAwayFromLight[face] = false;
-                zone.shadowTriangles[face].clear();
-            }
+        for (CubeZone& zone : region.cubeZones) {
+            zone.shadowTriangles.clear();
+            for (bool& away : zone.faceAwayFromLight)
+                away = false;
+        }
     });
 }
 
