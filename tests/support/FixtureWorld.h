@@ -22,6 +22,10 @@ struct FixtureWorld {
     void writeSignalledScript(const std::string& scriptTemplate) const;
     void waitUntilRunning() const;
     void signalDone() const;
+    // Saves a new script (with the placeholders replaced) and waits until the program running
+    // in development mode has read it again; false after timeoutSeconds.
+    bool saveScriptAndWaitForReload(const std::string& scriptTemplate,
+                                    int timeoutSeconds = 60) const;
 };
 
 // The bytes of an empty world: no cube types and the initial 2 x 2 x 2 table of empty regions.
