@@ -44,27 +44,29 @@ public:
     static std::string takePendingLoad();
     static std::string takePendingSave();
 
-    // For the whole run: set once at start-up.
+    // For the whole run: set at start-up.
     static bool isDevMode;
     static SoundManager* soundCache;
     static Font* font;
-    // For one interpreter: replaced or emptied when a script is loaded or unloaded.
+    // For one interpreter: replaced when a script is loaded, gone when it is unloaded. What the
+    // script loaded is freed with it in development mode; otherwise the one interpreter lasts
+    // until shutdown, where what it left loaded shows.
     static lua_State* lua;
     static std::string scriptError; // empty while the script runs
-    static int objectTypeCount;     // lua_getNbObjects' last answer, kept while waiting
     static ScriptResources resources;
-    // Cleared at each load, but kept across a development-mode reload (the main manager puts
-    // the variables back): the variables, the quit request.
+    // Cleared when a script is loaded: the quit request, and the variables, which a
+    // development-mode reload puts back (MainManager::reloadScript).
     static std::map<std::string, int32_t> globalVariables;
     static bool quitRequested;
-    // Never reset by a reload: the world reference (refreshed every frame), pending save-game
-    // requests, the hidden request and the fog colour, which a new script finds as the old one
-    // left them.
+    // Never reset by a reload, so a new script finds them as the old one left them: the world
+    // reference (refreshed every frame), the pending save-game requests, the hidden request,
+    // the fog colour and the last number of object types (given while the script waits).
     static World* world;
     static std::string pendingLoad;
     static std::string pendingSave;
     static bool hiddenRequest;
     static Color fogColour; // set by the script, white until then
+    static int objectTypeCount;
 
 private:
     static void loadScript(const std::string& path);
