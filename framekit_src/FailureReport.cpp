@@ -31,16 +31,20 @@ std::string buildFailureReportText(const char* date, const char* file, const cha
     text += time;
     text += "\nProgram version: ";
     text += programVersion;
-    if (condition) {
-        text += "\nCondition: ";
-        text += condition;
-    }
-    if (message) {
-        text += "\nMessage: ";
-        text += message;
-    }
+    std::string details = failureDetailsText(condition, message);
+    if (!details.empty())
+        text += "\n" + details;
     text += "\n";
     return text;
+}
+
+std::string failureDetailsText(const char* condition, const char* message) {
+    std::string details;
+    if (condition)
+        details += std::string("Condition: ") + condition;
+    if (message)
+        details += std::string(details.empty() ? "" : "\n") + "Message: " + message;
+    return details;
 }
 
 void errorMessage(const std::string& text) {

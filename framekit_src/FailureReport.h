@@ -29,6 +29,9 @@ void setFailureHook(FailureHook hook);
 
 std::string buildFailureReportText(const char* date, const char* file, const char* condition,
                                    int line, const char* time, const char* message);
+// The report's last lines: "Condition: ..." and "Message: ...", each only when present, joined
+// by a line break (empty when both are absent).
+std::string failureDetailsText(const char* condition, const char* message);
 
 namespace failure_detail {
 inline const char* text(const char* s) {

@@ -56,10 +56,25 @@ SoundManager::~SoundManager() {
 }
 
 Sound_Abstract* SoundManager::getSound(const std::string& path) {
-    std::unique_ptr<Sound_Abstract>& sound = sounds[path];
+    Sound_Abstract* sound = getScriptSound(path);
+    sounds[path].isKept = true;
+    return sound;
+}
+
+Sound_Abstract* SoundManager::getScriptSound(const std::string& path) {
+    std::unique_ptr<Sound_Abstract>& sound = sounds[path].sound;
     if (!sound)
         sound.reset(Sound_OpenAL::create(path));
     return sound.get();
+}
+
+void SoundManager::releaseScriptSound(const Sound_Abstract* sound) {
+    for (auto entry = sounds.begin(); entry != sounds.end(); ++entry)
+        if (entry->second.sound.get() == sound) {
+            if (!entry->second.isKept)
+                sounds.erase(entry);
+            return;
+        }
 }
 
 bool SoundManager::canOpenDefaultAudioDevice(int timeoutMilliseconds) {
@@ -88,7 +103,7 @@ bool SoundManager::canOpenDefaultAudioDevice(int timeoutMilliseconds) {
 
 bool SoundManager::owns(const Sound_Abstract* sound) const {
     for (const auto& entry : sounds)
-        if (entry.second.get() == sound)
+        if (entry.second.sound.get() == sound)
             return true;
     return false;
 }

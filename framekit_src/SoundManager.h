@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-// The sound system: initialises the audio device and keeps every sound, loaded once per path,
-// until it is destroyed.
+// The sound system: initialises the audio device and keeps the sounds, loaded once per path.
+// The engine's sounds stay until it is destroyed; a sound that only scripts asked for can be
+// released when the script that asked for it goes away.
 class SoundManager {
 public:
     explicit SoundManager(const std::string& programPath);
@@ -15,7 +16,12 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
+    // The engine's sounds (the player's): kept until the sound system ends.
     Sound_Abstract* getSound(const std::string& path);
+    // A script's sound: the same cached sound, releasable while no engine part asked for it.
+    Sound_Abstract* getScriptSound(const std::string& path);
+    // Frees a script's sound unless the engine uses it too; a sound not cached is ignored.
+    void releaseScriptSound(const Sound_Abstract* sound);
     // Whether the sound is one of this cache's (scripts hand sounds back as bare pointers).
     bool owns(const Sound_Abstract* sound) const;
 
@@ -26,5 +32,9 @@ public:
     static bool canOpenDefaultAudioDevice(int timeoutMilliseconds = audioProbeTimeoutMilliseconds);
 
 private:
-    std::map<std::string, std::unique_ptr<Sound_Abstract>> sounds;
+    struct Entry {
+        std::unique_ptr<Sound_Abstract> sound;
+        bool isKept = false; // an engine part holds it
+    };
+    std::map<std::string, Entry> sounds;
 };

@@ -14,6 +14,8 @@ const char* Application::usage() {
            "  --world_config FILE  world settings (default world.xml)\n"
            "  --fullscreen         start in fullscreen at the desktop resolution\n"
            "  --benchmark          print the timings of every frame\n"
+           "  --dev                development mode: reload the script when its file is saved,\n"
+           "                       show script errors in the window and wait for a fix\n"
            "  --frames N           end the run after N frames\n"
            "  --screenshot FILE    write the last drawn frame to FILE (PNG) before ending\n"
            "  --help               print this text and exit\n";
@@ -78,6 +80,8 @@ LaunchSettings Application::parseArguments(const std::vector<std::string>& argum
             settings.fullscreen = true;
         else if (a == "--benchmark")
             settings.benchmark = true;
+        else if (a == "--dev")
+            settings.devMode = true;
         else if (a == "--world_dat")
             settings.worldDataFile = valueAfter(i);
         else if (a == "--world_lua")
@@ -104,9 +108,9 @@ int Application::run(const std::vector<std::string>& arguments) {
         std::cout << usage();
         return 0;
     }
-    MainManager* manager =
-        new MainManager(settings.programPath, settings.fullscreen, settings.worldDataFile,
-                        settings.worldLuaFile, settings.worldConfigFile, settings.benchmark);
+    MainManager* manager = new MainManager(
+        settings.programPath, settings.fullscreen, settings.worldDataFile, settings.worldLuaFile,
+        settings.worldConfigFile, settings.benchmark, settings.devMode);
     for (int frame = 0; manager->isRunning; ++frame) {
         manager->runFrame();
         if (settings.maxFrames >= 0 && frame + 1 >= settings.maxFrames)

@@ -11,6 +11,7 @@ struct LaunchSettings {
     std::string worldConfigFile = "world.xml";
     bool fullscreen = false;
     bool benchmark = false;
+    bool devMode = false;
     bool help = false;
     int maxFrames = -1; // -1: no limit
     std::string screenshotFile;

@@ -8,10 +8,14 @@
 #include <iostream>
 #include <vector>
 
-lua_State* LuaFuncs::lua = nullptr;
-World* LuaFuncs::world = nullptr;
+bool LuaFuncs::isDevMode = false;
 SoundManager* LuaFuncs::soundCache = nullptr;
 Font* LuaFuncs::font = nullptr;
+lua_State* LuaFuncs::lua = nullptr;
+std::string LuaFuncs::scriptError;
+int LuaFuncs::objectTypeCount = 0;
+ScriptResources LuaFuncs::resources;
+World* LuaFuncs::world = nullptr;
 std::map<std::string, int32_t> LuaFuncs::globalVariables;
 std::string LuaFuncs::pendingLoad;
 std::string LuaFuncs::pendingSave;
@@ -31,22 +35,30 @@ LuaFuncs::~LuaFuncs() {
     if (lua)
         lua_close(lua);
     lua = nullptr;
+    scriptError.clear();
+    // Outside development mode the interpreter goes only at shutdown, and what its script left
+    // loaded is reported there as ever.
+    if (isDevMode)
+        resources.releaseAll(soundCache);
 }
 
 void LuaFuncs::loadScript(const std::string& path) {
     std::cout << "Loading script '" << path << "' ... " << std::flush;
     if (lua)
         lua_close(lua);
+    scriptError.clear();
     lua = luaL_newstate();
     luaL_openlibs(lua);
     registerScriptApi(lua);
     if (luaL_loadfile(lua, path.c_str()) != 0 || lua_pcall(lua, 0, LUA_MULTRET, 0) != 0)
         reportScriptError(path.c_str(), true);
     lua_settop(lua, 0);
-    std::cout << "done." << std::endl;
+    std::cout << (isWaiting() ? "failed." : "done.") << std::endl;
 }
 
 void LuaFuncs::callScriptFunction(const char* name) {
+    if (isWaiting())
+        return;
     lua_getglobal(lua, name);
     if (lua_pcall(lua, 0, 1, 0) != 0)
         reportScriptError(name, false);
@@ -60,13 +72,20 @@ void LuaFuncs::callTypeFunction(const char* baseName, int type) {
 }
 
 int LuaFuncs::getNbObjects() {
+    if (isWaiting())
+        return objectTypeCount;
     lua_getglobal(lua, "lua_getNbObjects");
     if (lua_pcall(lua, 0, 1, 0) != 0)
         reportScriptError("lua_getNbObjects", false);
-    ASSERT(lua_isnumber(lua, -1));
-    int count = static_cast<int>(lua_tointeger(lua, -1));
+    else if (isDevMode && !lua_isnumber(lua, -1))
+        waitOnScriptError("lua ('calling function lua_getNbObjects'): " +
+                          failureDetailsText("lua_isnumber(lua, -1)", nullptr));
+    else
+        ASSERT(lua_isnumber(lua, -1));
+    if (!isWaiting())
+        objectTypeCount = static_cast<int>(lua_tointeger(lua, -1));
     lua_pop(lua, 1);
-    return count;
+    return objectTypeCount;
 }
 
 void LuaFuncs::reportScriptError(const char* functionName, bool isFile) {
@@ -74,7 +93,18 @@ void LuaFuncs::reportScriptError(const char* functionName, bool isFile) {
     const char* error = lua ? lua_tostring(lua, -1) : nullptr;
     std::string message = std::string("lua ('") + (isFile ? "in file " : "calling function ") +
                           functionName + "'): " + (error ? error : "(no message)");
-    ASSERT_FAIL(message);
+    if (isDevMode)
+        waitOnScriptError(message);
+    else
+        ASSERT_FAIL(message);
+}
+
+void LuaFuncs::waitOnScriptError(const std::string& text) {
+    if (isWaiting())
+        return;
+    scriptError = text;
+    std::cout.flush();
+    std::cerr << "ERROR : " << text << std::endl;
 }
 
 void LuaFuncs::saveGlobalVariables(FILE* file) {

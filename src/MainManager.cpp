@@ -13,6 +13,8 @@
 #include "Player.h"
 #include "SaveGame.h"
 #include "Scene2D.h"
+#include "ScriptErrorScreen.h"
+#include "ScriptWatcher.h"
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
@@ -23,6 +25,7 @@
 #include <GL/freeglut.h>
 
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -41,7 +44,7 @@ bool inside(int v, int low, int high) {
 
 MainManager::MainManager(const std::string& programPath, bool fullscreen,
                          const std::string& worldDataFile, const std::string& worldLuaFile,
-                         const std::string& worldConfigFile, bool benchmark)
+                         const std::string& worldConfigFile, bool benchmark, bool devMode)
     : isBenchmark(benchmark) {
     ASSERT(FileManager::fileExists(worldDataFile));
     ASSERT(FileManager::fileExists(worldLuaFile));
@@ -62,6 +65,11 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         menu->isGeometryDirty = true;
     }
     world = new World(worldDataFile, font, soundManager, worldLuaFile);
+    LuaFuncs::isDevMode = devMode;
+    if (devMode) {
+        scriptWatcher = std::make_unique<ScriptWatcher>(worldLuaFile);
+        scriptErrorScreen = std::make_unique<ScriptErrorScreen>();
+    }
     reloadScript(worldLuaFile);
     std::cout << "================ Initialized, first draw ..." << std::endl;
 }
@@ -73,6 +81,7 @@ MainManager::~MainManager() {
     delete world;
     delete soundManager;
     delete font;
+    scriptErrorScreen.reset();
     DeviceManager::destroy();
 }
 
@@ -88,8 +97,13 @@ void MainManager::unloadScript() {
 
 void MainManager::reloadScript(const std::string& scriptFile) {
     std::cout << "==== Reload script file" << std::endl;
+    std::map<std::string, int32_t> variables = LuaFuncs::globalVariables;
     unloadScript();
     scriptHost = new LuaFuncs(soundManager, font, scriptFile);
+    // While a game is developed its variables outlive the script: lua_onInitGame finds them.
+    if (LuaFuncs::isDevMode)
+        for (const auto& [name, value] : variables)
+            LuaFuncs::globalVariables[name] = value;
     LuaFuncs::world = world;
     LuaFuncs::callScriptFunction("lua_onInitGame");
     std::cout << "==== Script file reloaded" << std::endl;
@@ -103,24 +117,32 @@ void MainManager::runFrame() {
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
+    if (scriptWatcher && scriptWatcher->hasChanged())
+        reloadChangedScript();
     // Copies: a command that shows progress pumps events again, which refills these lists.
     std::vector<TypedKey> keys = GLManager::keyboardManager->typedKeys;
     std::vector<MouseEvent> mouseEvents = GLManager::mouseEvents;
     if (isMainMenuShown || isOptionsMenuShown)
         handleMenus(keys, mouseEvents);
+    else if (LuaFuncs::isWaiting())
+        openMenuOnEscape(keys);
     else
         dispatchGameInput(keys, mouseEvents);
     LuaFuncs::world = world;
 
     int64_t manageStart = platform::counterMicroseconds();
-    world->manage(LuaFuncs::lua);
-    serveSaveRequests();
+    if (!LuaFuncs::isWaiting()) {
+        world->manage(LuaFuncs::lua);
+        serveSaveRequests();
+    }
     int64_t manage = platform::counterMicroseconds() - manageStart;
 
     world->fogColour = LuaFuncs::fogColour;
     int64_t drawStart = platform::counterMicroseconds();
     LuaFuncs::callScriptFunction("lua_loop");
     int64_t draw = platform::counterMicroseconds() - drawStart;
+    if (scriptErrorScreen)
+        showScriptState();
 
     bool isOverlayShown = isMainMenuShown || isOptionsMenuShown || world->editorMode;
     if (isOverlayShown) {
@@ -141,6 +163,31 @@ void MainManager::runFrame() {
     }
     if (LuaFuncs::quitRequested)
         isRunning = false;
+}
+
+void MainManager::reloadChangedScript() {
+    reloadScript(world->worldLuaFile);
+    std::cout << "==== Script file changed, reloaded" << std::endl;
+}
+
+// While the script waits on an error the game gets no input; the menu still opens, to quit.
+void MainManager::openMenuOnEscape(const std::vector<TypedKey>& keys) {
+    for (const TypedKey& key : keys)
+        if (key.code == KEY_ESCAPE) {
+            isMainMenuShown = true;
+            isOptionsMenuShown = false;
+        }
+}
+
+// A frame the script drew whole is kept, to be shown dimmed behind its next error.
+void MainManager::showScriptState() {
+    if (!LuaFuncs::isWaiting()) {
+        scriptErrorScreen->keepFrame();
+        return;
+    }
+    scriptErrorScreen->draw(
+        LuaFuncs::scriptError,
+        "fix " + FileManager::getFileName(world->worldLuaFile) + " and save: it reloads", *font);
 }
 
 void MainManager::dispatchGameInput(const std::vector<TypedKey>& keys,

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Font;
 class LuaFuncs;
+class ScriptErrorScreen;
+class ScriptWatcher;
 class SoundManager;
 class Sprite;
 class World;
@@ -17,8 +20,8 @@ struct TypedKey;
 class MainManager {
 public:
     MainManager(const std::string& programPath, bool fullscreen, const std::string& worldDataFile,
-                const std::string& worldLuaFile, const std::string& worldConfigFile,
-                bool benchmark);
+                const std::string& worldLuaFile, const std::string& worldConfigFile, bool benchmark,
+                bool devMode = false);
     ~MainManager();
     MainManager(const MainManager&) = delete;
     MainManager& operator=(const MainManager&) = delete;
@@ -38,6 +41,10 @@ public:
     Sprite* optionsMenuSprite = nullptr;
     Sprite* menuMouseSprite = nullptr;
     bool isBenchmark = false;
+    // Development mode ("--dev"): the script reloads when its file is written, and its errors
+    // wait on screen for a fixed script instead of ending the game.
+    std::unique_ptr<ScriptWatcher> scriptWatcher;
+    std::unique_ptr<ScriptErrorScreen> scriptErrorScreen;
 
     // The frame statistics block of one frame (durations in microseconds).
     static std::string statisticsBlock(int64_t period, int64_t swap, int64_t pump, int64_t draw,
@@ -55,5 +62,8 @@ private:
     void handleSettingsClick(int side, int row);
     void serveSaveRequests();
     void drawMenus();
+    void reloadChangedScript();
+    void openMenuOnEscape(const std::vector<TypedKey>& keys);
+    void showScriptState();
     int dialogStep() const;
 };

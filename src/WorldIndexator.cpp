@@ -292,6 +292,13 @@ Int3 WorldIndexator::growToInclude(const Int3& absoluteIndex) {
 }
 
 void WorldIndexator::checkRoomFor(const Int3& a, const Int3& b, const std::string& what) const {
+    std::string problem = roomProblem(a, b, what);
+    if (!problem.empty())
+        ASSERT_FAIL(problem);
+}
+
+std::string WorldIndexator::roomProblem(const Int3& a, const Int3& b,
+                                        const std::string& what) const {
     Int3 low = minOf(regionOrigin, minOf(a, b));
     Int3 high = maxOf(regionOrigin + tableRegionSize - Int3(1, 1, 1), maxOf(a, b));
     int64_t extent[3];
@@ -299,12 +306,12 @@ void WorldIndexator::checkRoomFor(const Int3& a, const Int3& b, const std::strin
         extent[axis] = static_cast<int64_t>(high[axis]) - low[axis] + 1;
     // Extents stay within 2^32 (indices are kept within +-2^30): their product fits a double.
     if (static_cast<double>(extent[0]) * extent[1] * extent[2] <= maxTableCells)
-        return;
+        return "";
     std::ostringstream message;
     message << what << " lies beyond the region table's bound of " << maxTableCells
             << " regions (the table would grow to " << extent[0] << " x " << extent[1] << " x "
             << extent[2] << " regions to hold it)";
-    ASSERT_FAIL(message.str());
+    return message.str();
 }
 
 // near is added to the origin (negative grows, positive shrinks); far is added to the far

@@ -47,6 +47,8 @@ public:
     // Ends the program with a report naming `what` (e.g. "position (x, y, z)") when holding the
     // box between two absolute region indices would take the table past maxTableCells.
     void checkRoomFor(const Int3& a, const Int3& b, const std::string& what) const;
+    // The same test as a text: the report, or empty when the table has room.
+    std::string roomProblem(const Int3& a, const Int3& b, const std::string& what) const;
     // Changes nothing (the regions keep their buffers) when the bounds stay the same.
     void crop();
     void discardAllBuffers();

@@ -38,6 +38,16 @@ TEST(FailureReport, OptionalPartsAreLeftOut) {
     EXPECT_NE(noCondition.find("\nMessage: m\n"), std::string::npos);
 }
 
+// The report's last lines alone, as a script error in development mode shows them.
+TEST(FailureReport, DetailsAreTheReportsLastLines) {
+    EXPECT_EQ(failureDetailsText("c", "m"), "Condition: c\nMessage: m");
+    EXPECT_EQ(failureDetailsText("c", nullptr), "Condition: c");
+    EXPECT_EQ(failureDetailsText(nullptr, "m"), "Message: m");
+    EXPECT_EQ(failureDetailsText(nullptr, nullptr), "");
+    std::string report = buildFailureReportText("d", "f", "c", 1, "t", "m");
+    EXPECT_EQ(report.substr(report.size() - 25), "\n" + failureDetailsText("c", "m") + "\n");
+}
+
 struct ProbeCase {
     const char* form;
     const char* tail;

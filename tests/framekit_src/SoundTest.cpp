@@ -176,3 +176,16 @@ TEST(SoundProcess, UnreadableFilesEndWithThePathAndAlutsError) {
             EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         }
 }
+
+// A script's sound goes with the script unless the engine (the player) asked for it too.
+TEST_F(SoundTest, ScriptSoundsAreReleasedUnlessTheEngineUsesThem) {
+    Sound_Abstract* scripts = sounds->getScriptSound(writeWav("coin.wav", 100));
+    std::string shared = writeWav("step.wav", 100);
+    Sound_Abstract* both = sounds->getScriptSound(shared);
+    EXPECT_EQ(sounds->getSound(shared), both);
+    sounds->releaseScriptSound(scripts);
+    sounds->releaseScriptSound(both);
+    EXPECT_FALSE(sounds->owns(scripts));
+    EXPECT_TRUE(sounds->owns(both));
+    sounds->releaseScriptSound(scripts); // no longer cached: ignored
+}

@@ -18,6 +18,7 @@ TEST(Application, DefaultsWithoutArguments) {
     EXPECT_EQ(s.worldConfigFile, "world.xml");
     EXPECT_FALSE(s.fullscreen);
     EXPECT_FALSE(s.benchmark);
+    EXPECT_FALSE(s.devMode);
     EXPECT_EQ(s.maxFrames, -1);
 }
 
@@ -39,6 +40,8 @@ TEST(Application, OptionTable) {
     EXPECT_EQ(flags.maxFrames, 12);
     EXPECT_EQ(flags.screenshotFile, "s.png");
     EXPECT_EQ(flags.worldLuaFile, "w.lua");
+    EXPECT_TRUE(parse({"--dev"}).devMode);
+    EXPECT_FALSE(parse({"--DEV"}).devMode);
     EXPECT_EQ(parse({"--world_dat", "caf\xc3\xa9.dat"}).worldDataFile, "caf\xc3\xa9.dat");
 }
 
@@ -82,4 +85,5 @@ TEST(Application, HelpPrintsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("--world_config FILE"), std::string::npos);
     EXPECT_NE(r.out.find("--screenshot FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("--dev "), std::string::npos);
 }

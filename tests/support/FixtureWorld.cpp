@@ -2,7 +2,11 @@
 
 #include "ProcessRunner.h"
 
+#include <chrono>
 #include <cstdint>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -62,8 +66,7 @@ void FixtureWorld::writeSignalledScript(const std::string& scriptTemplate) const
          {std::pair<std::string, std::string>{"READY_FILE", "/ready"},
           {"DONE_FILE", "/done"},
           {"BUSY_FILE", "/busy"}})
-        for (size_t p = lua.find(placeholder); p != std::string::npos; p = lua.find(placeholder))
-            lua.replace(p, placeholder.size(), directory + file);
+        lua = replaceAll(lua, placeholder, directory + file);
     writeFile(script, lua);
 }
 
@@ -103,4 +106,32 @@ function lua_loop()
   draw2DWorld()
 end
 )";
+}
+
+bool FixtureWorld::saveScriptAndWaitForReload(const std::string& scriptTemplate,
+                                              int timeoutSeconds) const {
+    // The program reads the script through a read-only open: its close follows our write's.
+    int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, directory.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+    writeSignalledScript(scriptTemplate);
+    std::string name = script.substr(directory.size() + 1);
+    bool isWritten = false, isRead = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (!isRead && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready = {watch, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length = read(watch, buffer, sizeof buffer);
+        for (char* p = buffer; length > 0 && p < buffer + length;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->len > 0 && name == event->name) {
+                isRead = isRead || (isWritten && (event->mask & IN_CLOSE_NOWRITE));
+                isWritten = isWritten || (event->mask & IN_CLOSE_WRITE);
+            }
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    return isRead;
 }

@@ -26,6 +26,10 @@ struct FixtureWorld {
     // Returns once a frame of the drawing script has begun to spin for a second without
     // processing window events: input sent meanwhile all arrives in the next frame.
     void holdNextFrame() const;
+    // Saves a new script (with the placeholders replaced) and waits until the program running
+    // in development mode has read it again; false after timeoutSeconds.
+    bool saveScriptAndWaitForReload(const std::string& scriptTemplate,
+                                    int timeoutSeconds = 60) const;
 };
 
 // A script template for writeSignalledScript that draws the world, signals, quits and holds

@@ -133,3 +133,9 @@ size_t countOccurrences(const std::string& text, const std::string& what) {
         ++n;
     return n;
 }
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& by) {
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + by.size()))
+        text.replace(p, what.size(), by);
+    return text;
+}

@@ -29,3 +29,4 @@ std::string readFile(const std::string& path);
 // Waits up to timeoutSeconds until the file exists (present) or is gone; true when it happened.
 bool waitForFile(const std::string& path, bool present = true, int timeoutSeconds = 60);
 size_t countOccurrences(const std::string& text, const std::string& what);
+std::string replaceAll(std::string text, const std::string& what, const std::string& by);

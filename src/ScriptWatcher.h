@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Tells when a file was written, through inotify on its directory: editors that save by
+// writing a new file and renaming it over the old one are seen as well as those that write in
+// place. Never blocks; without inotify it says so once and never reports a change.
+class ScriptWatcher {
+public:
+    explicit ScriptWatcher(const std::string& path);
+    ~ScriptWatcher();
+    ScriptWatcher(const ScriptWatcher&) = delete;
+    ScriptWatcher& operator=(const ScriptWatcher&) = delete;
+
+    // Whether the file was written (closed after writing, or renamed into place) since the last
+    // call. All the events waiting are read: many saves count as one change.
+    bool hasChanged();
+
+private:
+    std::string fileName;
+    int descriptor = -1;
+};
