@@ -1,4 +1,5 @@
 #include "FixtureWorld.h"
+#include "ProcessRunner.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,11 @@ TEST(MainManager, StartsRunsAndShutsDownInOrder) {
 
 TEST(MainManager, MenusKeysAndClicks) {
     FollowedWorld w;
+    // Frame 40 comes behind the menus however slowly frames run: q waits for it.
+    std::string frame40 = w.directory + "/frame40";
+    w.writeSignalledScript(replaceAll(followingScriptTemplate, "  draw3DWorld()",
+                                      "  if frame == 40 then io.open('" + frame40 +
+                                          "', 'w'):close() end\n  draw3DWorld()"));
     ProcessResult r = runTessera(worldArguments(w), [&](const std::string& window) {
         w.waitUntilRunning();
         auto click = [&](int x, int y) {
@@ -118,6 +124,7 @@ TEST(MainManager, MenusKeysAndClicks) {
         click(400, 375);
         click(100, 280);
         click(300, 375);
+        EXPECT_TRUE(waitForFile(frame40));
         xdotool("key x sleep 0.3 key q");
     });
     EXPECT_EQ(r.exitCode, 0) << r.err;
