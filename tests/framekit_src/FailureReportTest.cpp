@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 const std::string preamble =
@@ -16,8 +18,17 @@ ProcessResult runProbe(const std::string& form) {
     return runProcess({buildPath("tests/failure_probe"), form}, {"TESSERA_NO_DIALOG=1"});
 }
 
-const std::string reportHead = "ERROR : " + preamble + "\n__DATE__ " + __DATE__ +
-                               "\n__FILE__ tests/probes/failure_probe.cpp\n__LINE__ ";
+const std::string headBeforeDate = "ERROR : " + preamble + "\n__DATE__ ";
+const std::string headAfterDate = "\n__FILE__ tests/probes/failure_probe.cpp\n__LINE__ ";
+
+// A date as the compiler writes it ("Dec  3 2026"). The probe's own: it may have been compiled
+// on another day than this test, across a midnight.
+bool isCompilerDate(const std::string& date) {
+    auto isDigit = [&date](size_t i) { return std::isdigit(static_cast<unsigned char>(date[i])); };
+    return date.size() == 11 && std::isupper(static_cast<unsigned char>(date[0])) &&
+           date[3] == ' ' && (date[4] == ' ' || isDigit(4)) && isDigit(5) && date[6] == ' ' &&
+           isDigit(7) && isDigit(8) && isDigit(9) && isDigit(10);
+}
 
 } // namespace
 
@@ -62,7 +73,11 @@ class FailureReportProcess : public testing::TestWithParam<ProbeCase> {};
 TEST_P(FailureReportProcess, EndsWithExitCodeOneAndTheReportOnStderr) {
     ProcessResult r = runProbe(GetParam().form);
     EXPECT_EQ(r.exitCode, 1);
-    ASSERT_EQ(r.err.substr(0, reportHead.size()), reportHead);
+    ASSERT_EQ(r.err.substr(0, headBeforeDate.size()), headBeforeDate);
+    std::string date = r.err.substr(headBeforeDate.size(), 11);
+    EXPECT_TRUE(isCompilerDate(date)) << date;
+    EXPECT_EQ(r.err.substr(headBeforeDate.size() + date.size(), headAfterDate.size()),
+              headAfterDate);
     EXPECT_NE(r.err.find(std::string("\nProgram version: (unknown)") + GetParam().tail + "\n"),
               std::string::npos)
         << r.err;
