@@ -7,6 +7,8 @@
 #include <iostream>
 
 const char* programVersion = "(unknown)";
+void (*failureRecoveryHook)(const char*, const char*, const char*, int, const char*,
+                            const char*) = nullptr;
 
 static const char* const preamble =
     "The program aborted unexpectedly. Please send these informations to the developing team "
@@ -49,6 +51,8 @@ void errorMessage(const std::string& text) {
 
 void failureReport(const char* date, const char* file, const char* condition, int line,
                    const char* time, const char* message) {
+    if (failureRecoveryHook != nullptr)
+        failureRecoveryHook(date, file, condition, line, time, message);
     errorMessage(buildFailureReportText(date, file, condition, line, time, message));
     std::exit(1);
 }

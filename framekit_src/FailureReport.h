@@ -13,6 +13,12 @@ extern const char* programVersion;
 [[noreturn]] void failureReport(const char* date, const char* file, const char* condition, int line,
                                 const char* time, const char* message);
 
+// When set, a failed check first calls it with the same values. A hook that throws turns the
+// failure into an outcome its setter can recover from (the editor's reload of a world file);
+// one that returns lets the report go on as usual.
+extern void (*failureRecoveryHook)(const char* date, const char* file, const char* condition,
+                                   int line, const char* time, const char* message);
+
 // Shows the text in the "Problem" window (when a display is available and dialogs are allowed)
 // and writes "ERROR : " and the text to stderr. Returns.
 void errorMessage(const std::string& text);

@@ -14,6 +14,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <png.h>
 #include <iostream>
 #include <string>
@@ -33,13 +34,15 @@ Scene2D* GLManager::scene2D = nullptr;
 Scene3D* GLManager::scene3D = nullptr;
 KeyboardManager* GLManager::keyboardManager = nullptr;
 SpriteManager* GLManager::spriteManager = nullptr;
+void (*GLManager::windowClosing)(void*) = nullptr;
+void* GLManager::windowClosingContext = nullptr;
 int64_t (*GLManager::clock)() = platform::counterMicroseconds;
 void (*GLManager::sleeper)(int) = platform::sleepMilliseconds;
 
 namespace {
 
 void keyDown(unsigned char key, int, int) {
-    GLManager::keyboardManager->onKeyDown(key);
+    GLManager::keyboardManager->onKeyDown(key, glutGetModifiers());
 }
 void keyUp(unsigned char key, int, int) {
     GLManager::keyboardManager->onKeyUp(key);
@@ -47,7 +50,7 @@ void keyUp(unsigned char key, int, int) {
 void specialDown(int key, int, int) {
     int code = KeyboardManager::mapSpecialKey(key);
     if (code >= 0)
-        GLManager::keyboardManager->onKeyDown(code);
+        GLManager::keyboardManager->onKeyDown(code, glutGetModifiers());
 }
 void specialUp(int key, int, int) {
     int code = KeyboardManager::mapSpecialKey(key);
@@ -77,6 +80,13 @@ void mousePassive(int x, int y) {
 // Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
 void display() {}
 
+// The toolkit also calls it for the windows it destroys as the process exits; the hook is then
+// cleared (by the exit handler registered after the toolkit's, hence run before it).
+void windowClosed() {
+    if (GLManager::windowClosing != nullptr)
+        GLManager::windowClosing(GLManager::windowClosingContext);
+}
+
 void writeExtensionList() {
     FILE* file = std::fopen("extensions.txt", "w");
     if (!file)
@@ -92,6 +102,8 @@ void createWindow(const std::string& title, int width, int height) {
     GLManager::windowSize = Int2(width, height);
     glutCreateWindow(title.c_str());
     glutDisplayFunc(display);
+    glutCloseFunc(windowClosed);
+    std::atexit([] { GLManager::windowClosing = nullptr; });
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseDragged);
     glutPassiveMotionFunc(mousePassive);
@@ -176,6 +188,7 @@ int GLManager::loopEvent() {
     if (width != windowSize.x() || height != windowSize.y())
         rescale(width, height);
     keyboardManager->typedKeys.clear();
+    keyboardManager->typedModifiers.clear();
     mouseEvents.clear();
     sleeper(pacingSleepMilliseconds(clock() - lastLoopEndMicroseconds));
     int64_t swapStart = clock();

@@ -61,6 +61,10 @@ public:
     static Scene3D* scene3D;
     static KeyboardManager* keyboardManager;
     static SpriteManager* spriteManager;
+    // Called with its context when the user closes the window, before the toolkit ends the
+    // process (exit code 0); not at any other exit.
+    static void (*windowClosing)(void* context);
+    static void* windowClosingContext;
 
     // Clock and sleep used by loopEvent; tests replace them.
     static int64_t (*clock)();

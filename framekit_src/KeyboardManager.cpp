@@ -23,10 +23,11 @@ int KeyboardManager::mapSpecialKey(int glutKey) {
     }
 }
 
-void KeyboardManager::onKeyDown(int code) {
+void KeyboardManager::onKeyDown(int code, int modifiers) {
     if (code < 0 || code >= KEY_COUNT)
         return;
     typedKeys.push_back(code);
+    typedModifiers.push_back(modifiers);
     keyDown[code] = true;
 }
 

@@ -15,6 +15,7 @@ namespace {
 const char* const shadowOverlayTexture = "black_semi_transparent.png";
 const char* const faceDirectory = "cube_textures/";
 const char* const shadowedFaceDirectory = "cube_shadowed_textures/";
+constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
 } // namespace
 
 CubeType::CubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
@@ -149,6 +150,19 @@ void removeAllCubeTypes() {
     for (CubeType* type : *cubeTypeManager)
         delete type;
     cubeTypeManager->clear();
+}
+
+void writeCubeTypeList(WorldFileWriter& out) {
+    out.writeInt32(getNbCubeType());
+    for (int id = 0; id < getNbCubeType(); ++id)
+        getCubeType(id)->write(out);
+}
+
+void readCubeTypeList(WorldFileReader& in) {
+    removeAllCubeTypes();
+    int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
+    for (int32_t i = 0; i < count; ++i)
+        cubeTypeManager->push_back(new CubeType(in));
 }
 
 void resetCubeTypeUsage() {

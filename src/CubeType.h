@@ -54,5 +54,9 @@ int addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
                 bool noRandomTexCoords, bool isCollidable);
 void removeLastCubeType();
 void removeAllCubeTypes();
+// The list as world.dat stores it: the count, then each type's record (each is marked used).
+void writeCubeTypeList(WorldFileWriter& out);
+// Replaces the whole list with the one stored at the reader's position.
+void readCubeTypeList(WorldFileReader& in);
 void resetCubeTypeUsage();
 void freeUnusedCubeTypeTextures();

@@ -43,18 +43,18 @@ Float3 playerPosition() {
 
 } // namespace
 
-CustomObject::CustomObject() : serial(nextSerial++) {
+CustomObject::CustomObject() : serial(nextSerial++), identity(serial) {
     liveObjects[serial] = this;
 }
 
 CustomObject::CustomObject(const Float3& p, int type)
-    : position(p), id(type), serial(nextSerial++) {
+    : position(p), id(type), serial(nextSerial++), identity(serial) {
     liveObjects[serial] = this;
 }
 
 CustomObject::CustomObject(const CustomObject& o)
     : position(o.position), id(o.id), localInt(o.localInt), localString(o.localString),
-      autoDestroy(o.autoDestroy), serial(nextSerial++) {
+      autoDestroy(o.autoDestroy), serial(nextSerial++), identity(o.identity) {
     for (int i = 0; i < 3; ++i)
         localFloats[i] = o.localFloats[i];
     liveObjects[serial] = this;
@@ -68,6 +68,7 @@ CustomObject& CustomObject::operator=(const CustomObject& o) {
     localInt = o.localInt;
     localString = o.localString;
     autoDestroy = o.autoDestroy;
+    identity = o.identity;
     return *this;
 }
 

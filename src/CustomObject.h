@@ -9,6 +9,8 @@
 // A script-driven object placed in the world. Only position and id are stored in world.dat;
 // the rest belongs to the script and starts zeroed. Every object (a copy too) has its own
 // serial number, so the script API can tell whether the object it last managed still exists.
+// Copies keep the identity, which therefore follows an object as it moves between regions and
+// lets the editor's undo find it.
 struct CustomObject {
     Float3 position;
     int id = 0;
@@ -18,6 +20,7 @@ struct CustomObject {
     bool autoDestroy = false;
     bool isBeingManaged = false; // its manage call is running: removal is deferred
     uint64_t serial;
+    uint64_t identity;
 
     CustomObject();
     CustomObject(const Float3& position, int id);

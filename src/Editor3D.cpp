@@ -62,7 +62,9 @@ std::string countText(int value, int count) {
 
 Editor3D::Editor3D(Font* font, IndexedWorld* world, const std::string& file)
     : textEntry(Int2(0, 0), font), indexedWorld(world),
-      cursorBoxSize(0.25f * IndexedWorld::getSizeOneCube()), worldFile(file) {}
+      cursorBoxSize(0.25f * IndexedWorld::getSizeOneCube()), worldFile(file) {
+    EditorHistory::announceUnsavedWork(worldFile);
+}
 
 Editor3D::~Editor3D() {
     for (EditorMenu* menu : menus)
@@ -122,11 +124,15 @@ float Editor3D::wheelDistance(float distance, int button) {
 
 // ---- Edit mode ----
 
-void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals) {
+void Editor3D::handleKey(int key, int objectTypeCount, bool& clearGlobals, int modifiers) {
     clearGlobals = false;
     nbCustomObjectTypes = objectTypeCount;
     if (dialogStep >= 1) {
         dialogKey(key);
+        return;
+    }
+    if (EditorHistory::Chord chord = EditorHistory::chordOf(key, modifiers)) {
+        undoOrRedo(chord == EditorHistory::CHORD_REDO);
         return;
     }
     int k = lowerCased(key);
@@ -277,6 +283,7 @@ void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
         GLManager::setCurrentColor(textColour);
         font->drawText(Float2(1.f, 1.f), countText(currentScriptObjectType, nbCustomObjectTypes),
                        10, H - 50);
+        history.drawStatus(font, W - 10, H - 10);
         if (indexedWorld->getNbCubeType() >= 1) {
             drawCubeTypePreview();
             GLManager::setCurrentColor(textColour);
@@ -315,6 +322,7 @@ void Editor3D::markOrFillBox() {
         return;
     }
     isMarkActive = false;
+    EditorHistory::Step step(history, "Fill box");
     bool differsOnAllAxes =
         mark.x() != cursor.x() && mark.y() != cursor.y() && mark.z() != cursor.z();
     if (differsOnAllAxes && !indexedWorld->fillBox(mark, cursor, currentCubeType))
@@ -322,10 +330,12 @@ void Editor3D::markOrFillBox() {
 }
 
 void Editor3D::placeObjectAtCursor(int objectType) {
+    EditorHistory::Step step(history, "Place object");
     indexedWorld->addObject(cursorWorldPosition(), objectType);
 }
 
 bool Editor3D::placeObjectOnGround(int x, int z, int objectType) {
+    EditorHistory::Step step(history, "Place object on the ground");
     Float3 q = toFloat3(IndexedWorld::worldPositionOf(Int3(x, 0, z)));
     float h = worldIndexator->topHeightAt(q.x(), q.z());
     if (h == std::numeric_limits<float>::lowest())
@@ -337,18 +347,22 @@ bool Editor3D::placeObjectOnGround(int x, int z, int objectType) {
 }
 
 void Editor3D::deleteAtCursor(bool nearest) {
+    EditorHistory::Step step(history, nearest ? "Delete nearest" : "Delete at cursor");
     Float3 p = cursorWorldPosition();
     if (!worldIndexator->removeZoneAt(p, nearest))
         worldIndexator->removeObjectAt(p, nearest);
 }
 
 void Editor3D::clearRegionAtCursor() {
+    EditorHistory::Step step(history, "Clear region");
     worldIndexator->clearRegionAt(cursorWorldPosition());
 }
 
 void Editor3D::scatterObjects(int squaresPerSide) {
     if (squaresPerSide < 2 || !objectTypeExists())
         return;
+    EditorHistory::Step step(history, "Random objects on " + std::to_string(squaresPerSide) + "x" +
+                                          std::to_string(squaresPerSide) + " regions");
     int R = indexedWorld->getNbCubesPerRegionSide();
     int start = (squaresPerSide / -2) * R;
     int m = (squaresPerSide / 2) * 2;
@@ -370,6 +384,9 @@ void Editor3D::scatterObjects(int squaresPerSide) {
 }
 
 void Editor3D::clearRegionsAround(int halfWidth) {
+    EditorHistory::Step step(history, "Clear " + std::to_string(2 * halfWidth) + "x" +
+                                          std::to_string(2 * halfWidth) + "x" +
+                                          std::to_string(2 * halfWidth) + " regions");
     int R = indexedWorld->getNbCubesPerRegionSide();
     for (int a = -halfWidth; a < halfWidth; ++a)
         for (int b = -halfWidth; b < halfWidth; ++b)
@@ -379,16 +396,50 @@ void Editor3D::clearRegionsAround(int halfWidth) {
 }
 
 void Editor3D::clearAllRegions() {
+    EditorHistory::Step step(history, "Clear all regions");
     indexedWorld->resetRegions();
 }
 
 void Editor3D::saveWorld() {
-    indexedWorld->save(worldFile);
+    if (indexedWorld->save(worldFile))
+        history.markSaved();
 }
 
+// A file that turns out missing or damaged leaves the world as it was.
 void Editor3D::loadWorld() {
-    indexedWorld->load(worldFile);
+    std::string problem;
+    bool loaded;
+    {
+        EditorHistory::Step step(history, "Load world");
+        loaded = indexedWorld->loadRecoverable(worldFile, problem);
+        if (!loaded)
+            step.abandon();
+    }
+    if (!loaded) {
+        std::cout << "==== World not reloaded: '" << worldFile
+                  << "' is missing or damaged; the world in memory is kept as it was\n"
+                  << problem << std::endl;
+        return;
+    }
     currentCubeType = 0;
+    history.markSaved();
+}
+
+// The cube type dialog works on the current type: the list stays as it is until it ends.
+void Editor3D::undoOrRedo(bool isRedo) {
+    if (dialogStep >= 1) {
+        std::cout << "Undo and redo wait until the cube type dialog ends" << std::endl;
+        return;
+    }
+    if (!(isRedo ? history.redo() : history.undo()))
+        return;
+    int count = indexedWorld->getNbCubeType();
+    if (currentCubeType >= count)
+        currentCubeType = count >= 1 ? count - 1 : 0;
+}
+
+void Editor3D::writeUnsavedWork() {
+    history.writeUnsavedWork(*indexedWorld, worldFile);
 }
 
 void Editor3D::selectScriptObjectType(int direction) {
@@ -409,6 +460,7 @@ void Editor3D::selectCubeType(int direction) {
 
 // A type that zones still use cannot go: their ids would point past the list.
 void Editor3D::removeLastCubeTypeCommand() {
+    EditorHistory::Step step(history, "Remove last cube type");
     int count = indexedWorld->getNbCubeType();
     if (count < 1)
         return;
@@ -423,11 +475,13 @@ void Editor3D::removeLastCubeTypeCommand() {
 }
 
 void Editor3D::shadowsOfCursorRegion() {
+    EditorHistory::Step step(history, "Shadows of the region");
     worldIndexator->calculateRegionShadows(cursorWorldPosition(),
                                            CubeZoneStaticShadows::calculateShadows);
 }
 
 void Editor3D::shadowsOfAllRegions() {
+    EditorHistory::Step step(history, "Shadows of all regions");
     worldIndexator->calculateAllShadows(CubeZoneStaticShadows::calculateShadows);
 }
 
@@ -458,6 +512,8 @@ int Editor3D::generatedObjectType() const {
 void Editor3D::generateOneRegion(int kind) {
     if (!landscapeTypesExist())
         return;
+    EditorHistory::Step step(history,
+                             kind == 0 ? "Flat region" : "Hillside " + std::to_string(kind));
     Editor3DWorldGeneration generation(indexedWorld);
     generation.generateOneRegion(cursor, indexedWorld->getNbCubesPerRegionSide(), currentCubeType,
                                  currentCubeType + 1, generatedObjectType(), kind);
@@ -466,6 +522,8 @@ void Editor3D::generateOneRegion(int kind) {
 bool Editor3D::generateFromHeightmap(int regionsPerSide) {
     if (!landscapeTypesExist())
         return true;
+    EditorHistory::Step step(history, "Landscape of " + std::to_string(regionsPerSide) + "x" +
+                                          std::to_string(regionsPerSide) + " regions");
     Editor3DWorldGeneration generation(indexedWorld);
     return generation.generateFromHeightmap(cursor, indexedWorld->getNbCubesPerRegionSide(),
                                             currentCubeType, currentCubeType + 1, regionsPerSide,
@@ -556,6 +614,7 @@ bool Editor3D::dialogTexturesExist(const char* failure) const {
 
 void Editor3D::finishDialog() {
     dialogStep = 0;
+    EditorHistory::Step step(history, isModify ? "Modify cube type" : "Add cube type");
     bool noStretch = flags[0] != 0;
     bool noDivideBy8 = flags[1] != 0;
     bool noRandomTexCoords = flags[2] != 0;
@@ -659,7 +718,11 @@ void Editor3D::actOnMenuItem(EditorMenu* menu, int item) {
         *values->setting = values->choices[static_cast<size_t>(item)].value;
         closeMenu(menu);
     } else if (title == "Menu") {
-        replaceMenu(menu, EditorMenu::fixedMenus().at("Menu")[static_cast<size_t>(item)], true);
+        std::string text = menu->items[static_cast<size_t>(item)];
+        if (text == "Undo" || text == "Redo")
+            undoOrRedo(text == "Redo");
+        else
+            replaceMenu(menu, text, true);
     } else if (title == "Cube aggregate types") {
         actOnCubeTypeItem(menu, item);
     } else if (title == "Select a cube type") {
@@ -724,6 +787,7 @@ void Editor3D::actOnLandscapeItem(EditorMenu* menu, int item) {
 }
 
 void Editor3D::actOnDeleteItem(int item) {
+    EditorHistory::Step step(history); // with the crop
     switch (item) {
     case 0:
         deleteAtCursor(false);

@@ -3,6 +3,7 @@
 #include "BasicVector.h"
 #include "Color.h"
 #include "EditText.h"
+#include "EditorHistory.h"
 
 #include <list>
 #include <string>
@@ -23,7 +24,8 @@ public:
     Editor3D& operator=(const Editor3D&) = delete;
 
     // Edit mode.
-    void handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals);
+    // modifiers: the KEY_MODIFIER_ bits held with the key (Ctrl+Z undoes, Ctrl+Y redoes).
+    void handleKey(int key, int nbCustomObjectTypes, bool& clearGlobals, int modifiers = 0);
     void handleMouse(const MouseEvent& event);
     void placeCamera();
     void drawCursor();
@@ -57,6 +59,9 @@ public:
     void removeLastCubeTypeCommand();
     void selectScriptObjectType(int direction);
     void selectCubeType(int direction);
+    void undoOrRedo(bool isRedo);
+    // At quit: changes not saved go beside the world file.
+    void writeUnsavedWork();
 
     // Landscapes around the cursor; false when the heightmap file is missing.
     bool generateFromHeightmap(int regionsPerSide);
@@ -100,6 +105,7 @@ public:
     float cursorBoxSize;
     std::string worldFile;
     Color textColour{255, 255, 255, 255};
+    EditorHistory history;
 
 private:
     Float3 cursorWorldPosition() const;

@@ -163,7 +163,7 @@ const std::map<std::string, std::vector<std::string>>& EditorMenu::fixedMenus() 
         {"Menu",
          {"Help", "Cube aggregate types", "Script object types", "Generate landscapes",
           "Generate random objects", "Delete cubes and objects", "Shadows calculation",
-          "Save and load"}},
+          "Save and load", "Undo", "Redo"}},
         {"Help", {}},
         {"Cube aggregate types",
          {"Select a cube type", "Previous cube type [F3+PgUp]", "Next cube type [F3+PgDown]",

@@ -21,8 +21,6 @@
 float IndexedWorld::sizeOneCube = -1.f;
 
 namespace {
-constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
-
 Int3 minOf(const Int3& a, const Int3& b) {
     return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
 }
@@ -69,16 +67,21 @@ int IndexedWorld::getNbCubesPerRegionSide() const {
     return static_cast<int>(worldIndexator->sizeOneRegion / getSizeOneCube());
 }
 
-bool IndexedWorld::save(const std::string& path) {
-    std::cout << "==== Saving world to file '" << path << "'" << std::endl;
-    WorldFileWriter out;
+void IndexedWorld::encode(WorldFileWriter& out) const {
     out.writeBytes("WORLD", 5);
     out.writeInt32(1);
-    out.writeInt32(::getNbCubeType());
-    for (int id = 0; id < ::getNbCubeType(); ++id)
-        ::getCubeType(id)->write(out);
+    writeCubeTypeList(out);
     worldIndexator->writeRegions(out);
+}
 
+bool IndexedWorld::save(const std::string& path) {
+    WorldFileWriter out;
+    encode(out);
+    return saveEncoded(path, out);
+}
+
+bool IndexedWorld::saveEncoded(const std::string& path, const WorldFileWriter& out) {
+    std::cout << "==== Saving world to file '" << path << "'" << std::endl;
     std::string temporaryPath = path + ".saving";
     FILE* fd = fopen(temporaryPath.c_str(), "wb");
     if (fd == NULL)
@@ -122,13 +125,41 @@ void IndexedWorld::load(const std::string& path) {
     in.tryReadInt32(versionFile);
     ASSERT(versionFile == 1);
 
-    removeAllCubeTypes();
-    int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
-    for (int32_t i = 0; i < count; ++i)
-        cubeTypeManager->push_back(new CubeType(in));
+    readCubeTypeList(in);
     worldIndexator->reset();
     worldIndexator->readRegions(in);
     std::cout << "==== Loading world done" << std::endl;
+}
+
+namespace {
+struct LoadFailure {
+    std::string problem;
+};
+
+[[noreturn]] void throwLoadFailure(const char*, const char*, const char* condition, int,
+                                   const char*, const char* message) {
+    LoadFailure failure;
+    if (condition != nullptr)
+        failure.problem = std::string("Condition: ") + condition;
+    if (message != nullptr)
+        failure.problem +=
+            (failure.problem.empty() ? "" : "\n") + std::string("Message: ") + message;
+    throw failure;
+}
+} // namespace
+
+bool IndexedWorld::loadRecoverable(const std::string& path, std::string& problem) {
+    auto previousHook = failureRecoveryHook;
+    failureRecoveryHook = throwLoadFailure;
+    bool loaded = true;
+    try {
+        load(path);
+    } catch (const LoadFailure& failure) {
+        problem = failure.problem;
+        loaded = false;
+    }
+    failureRecoveryHook = previousHook;
+    return loaded;
 }
 
 int IndexedWorld::getNbCubeType() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 class Water;
+class WorldFileWriter;
 
 // The world model: the cube types and the region table (both process-wide), read from and
 // saved to world.dat, plus the editor's and scripts' ways of adding zones and objects.
@@ -25,6 +26,14 @@ public:
     // written is reported and kept in memory; the previous file stays as it was.
     bool save(const std::string& path);
     void load(const std::string& path);
+    // The whole world as world.dat holds it.
+    void encode(WorldFileWriter& out) const;
+    // Saves bytes already encoded, the way save does.
+    bool saveEncoded(const std::string& path, const WorldFileWriter& out);
+    // The editor's reload: a missing or damaged file gives false and, in problem, the condition
+    // and message lines of the failure report that would have ended the program. The world is
+    // then partly replaced; the caller puts it back.
+    bool loadRecoverable(const std::string& path, std::string& problem);
 
     int getNbCubeType() const;
     class CubeType* getCubeType(int id) const;

@@ -63,11 +63,15 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         menu->isGeometryDirty = true;
     }
     world = new World(worldDataFile, font, soundManager, worldLuaFile);
+    GLManager::windowClosing = writeUnsavedWork;
+    GLManager::windowClosingContext = this;
     reloadScript(worldLuaFile);
     std::cout << "================ Initialized, first draw ..." << std::endl;
 }
 
 MainManager::~MainManager() {
+    GLManager::windowClosing = nullptr;
+    writeUnsavedWork(this);
     unloadScript();
     for (Sprite* sprite : {mainMenuSprite, optionsMenuSprite, menuMouseSprite})
         GLManager::spriteManager->removeSprite(sprite);
@@ -96,6 +100,10 @@ void MainManager::reloadScript(const std::string& scriptFile) {
     std::cout << "==== Script file reloaded" << std::endl;
 }
 
+void MainManager::writeUnsavedWork(void* manager) {
+    static_cast<MainManager*>(manager)->world->editor->writeUnsavedWork();
+}
+
 int MainManager::dialogStep() const {
     return world->editor->dialogStep;
 }
@@ -105,10 +113,11 @@ void MainManager::runFrame() {
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
     std::vector<int> keys = GLManager::keyboardManager->typedKeys;
+    std::vector<int> modifiers = GLManager::keyboardManager->typedModifiers;
     if (isMainMenuShown || isOptionsMenuShown)
         handleMenus(keys);
     else
-        dispatchGameInput(keys);
+        dispatchGameInput(keys, modifiers);
     LuaFuncs::world = world;
 
     int64_t manageStart = platform::counterMicroseconds();
@@ -142,14 +151,16 @@ void MainManager::runFrame() {
         isRunning = false;
 }
 
-void MainManager::dispatchGameInput(const std::vector<int>& keys) {
-    for (int key : keys) {
+void MainManager::dispatchGameInput(const std::vector<int>& keys,
+                                    const std::vector<int>& modifiers) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        int key = keys[i];
         if (dialogStep() <= 0 && std::tolower(key) == 27) {
             isMainMenuShown = true;
             isOptionsMenuShown = false;
         }
         bool clearGlobals = false;
-        world->handleKey(key, LuaFuncs::lua, clearGlobals);
+        world->handleKey(key, LuaFuncs::lua, clearGlobals, i < modifiers.size() ? modifiers[i] : 0);
         if (clearGlobals)
             LuaFuncs::clearGlobalVariables();
     }

@@ -46,7 +46,9 @@ public:
     static float viewDistanceUp(float distance);
 
 private:
-    void dispatchGameInput(const std::vector<int>& keys);
+    void dispatchGameInput(const std::vector<int>& keys, const std::vector<int>& modifiers);
+    // Keeps the editor's unsaved changes beside the world file (the window's closing hook).
+    static void writeUnsavedWork(void* manager);
     void handleMenus(const std::vector<int>& keys);
     void handleMainMenuClick(int x, int y);
     void handleOptionsMenuClick(int x, int y);

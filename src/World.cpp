@@ -166,12 +166,13 @@ void World::placeCamera() {
                                               player->cameraDistance);
 }
 
-void World::handleKey(int key, lua_State* lua, bool& clearGlobals) {
+void World::handleKey(int key, lua_State* lua, bool& clearGlobals, int modifiers) {
     int lower = key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
     if (lower == 'a' && editor->dialogStep <= 0)
         editorMode = !editorMode;
     if (editorMode)
-        editor->handleKey(key, lua != nullptr ? LuaFuncs::getNbObjects() : 0, clearGlobals);
+        editor->handleKey(key, lua != nullptr ? LuaFuncs::getNbObjects() : 0, clearGlobals,
+                          modifiers);
     else
         editor->handlePlayKey(key);
 }

@@ -32,7 +32,7 @@ public:
     void manage(lua_State* lua);
     void draw2D(int nbCustomObjectTypes);
     void placeCamera();
-    void handleKey(int key, lua_State* lua, bool& clearGlobals);
+    void handleKey(int key, lua_State* lua, bool& clearGlobals, int modifiers = 0);
     void setReverseMouseY(bool flag);
     void setLoadProgressive(bool flag);
 

@@ -85,6 +85,7 @@ void WorldIndexator::freeTable() {
 }
 
 void WorldIndexator::reset() {
+    noteAllChanged();
     freeTable();
     tableRegionSize = initialSize;
     regionOrigin = initialOrigin;
@@ -159,6 +160,7 @@ bool WorldIndexator::addZone(const CubeZone& zone) {
     Int3 posIndex;
     if (!place(zone.position, zone.size, posIndex))
         return false;
+    noteChange(posIndex);
     getRegion(posIndex)->addZone(zone);
     return true;
 }
@@ -167,6 +169,7 @@ void WorldIndexator::addObject(const CustomObject& object) {
     Int3 posIndex;
     bool res = place(object.position, Float3(0.f, 0.f, 0.f), posIndex);
     ASSERT(res);
+    noteChange(posIndex);
     getRegion(posIndex)->addObject(object);
 }
 
@@ -357,16 +360,19 @@ bool WorldIndexator::isSolidAt(const Float3& point) const {
 }
 
 bool WorldIndexator::removeZoneAt(const Float3& point, bool nearest) {
+    noteChangeAt(point);
     WorldRegion* region = regionAt(point);
     return region != NULL && region->removeZoneAt(point, nearest);
 }
 
 bool WorldIndexator::removeObjectAt(const Float3& point, bool nearest) {
+    noteChangeAt(point);
     WorldRegion* region = regionAt(point);
     return region != NULL && region->removeObjectAt(point, nearest);
 }
 
 void WorldIndexator::clearRegionAt(const Float3& point) {
+    noteChangeAt(point);
     WorldRegion* region = regionAt(point);
     if (region != NULL)
         region->clear();
@@ -402,6 +408,7 @@ const Float3 lightOffset(-3000.f, 10000.f, -3000.f);
 }
 
 void WorldIndexator::calculateAllShadows(const ZoneShadowFunction& computeZoneShadows) {
+    noteAllChanged();
     std::cout << "Calculating shadows ... please wait ... (size=" << tableRegionSize << ")"
               << std::endl;
     for (int x = 0; x < tableRegionSize.x(); ++x)
@@ -427,6 +434,7 @@ void WorldIndexator::calculateRegionShadows(const Float3& point,
     std::cout << "Calculating shadows for region " << i.x() << "x" << i.y() << "x" << i.z() << ":"
               << std::endl;
     std::vector<CubeZone*> candidates = columnOccluders(i.x(), i.z());
+    noteChange(i);
     getRegion(i)->computeShadows(candidates, regionCentre(i) + lightOffset, computeZoneShadows);
     std::cout << std::endl << "Calculating shadows done." << std::endl;
 }
@@ -479,6 +487,7 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
         growToInclude(origin);
     if (!(count <= tableRegionSize))
         growToInclude(origin + count - Int3(1, 1, 1));
+    noteAllChanged();
     int64_t lastDraw = platform::counterMicroseconds();
     for (int x = 0; x < count.x(); ++x)
         for (int y = 0; y < count.y(); ++y)
@@ -500,4 +509,40 @@ void WorldIndexator::showProgress(int x, int y, int z, bool growing, int64_t& la
     int64_t total = static_cast<int64_t>(cellCount());
     int64_t done = z + static_cast<int64_t>(tableRegionSize.z()) * (y + tableRegionSize.y() * x);
     progressDisplay(done, total, growing);
+}
+
+void WorldIndexator::shrinkTowards(const Int3& origin, const Int3& size) {
+    Int3 low = origin;
+    Int3 high = origin + size - Int3(1, 1, 1);
+    Int3 tableHigh = regionOrigin + tableRegionSize - Int3(1, 1, 1);
+    if (low == regionOrigin && high == tableHigh)
+        return;
+    for (int x = 0; x < tableRegionSize.x(); ++x)
+        for (int y = 0; y < tableRegionSize.y(); ++y)
+            for (int z = 0; z < tableRegionSize.z(); ++z)
+                if (!getRegion(Int3(x, y, z))->isEmpty()) {
+                    low = minOf(low, Int3(x, y, z) + regionOrigin);
+                    high = maxOf(high, Int3(x, y, z) + regionOrigin);
+                }
+    resize(maxOf(low, regionOrigin) - regionOrigin, minOf(high, tableHigh) - tableHigh);
+}
+
+void WorldIndexator::noteChange(const Int3& posIndex) const {
+    if (beforeRegionChange)
+        beforeRegionChange(posIndex + regionOrigin, *getRegion(posIndex));
+}
+
+void WorldIndexator::noteChangeAt(const Float3& point) const {
+    Int3 posIndex = regionIndexOf(point);
+    if (isInsideTable(posIndex))
+        noteChange(posIndex);
+}
+
+void WorldIndexator::noteAllChanged() const {
+    if (!beforeRegionChange)
+        return;
+    for (int x = 0; x < tableRegionSize.x(); ++x)
+        for (int y = 0; y < tableRegionSize.y(); ++y)
+            for (int z = 0; z < tableRegionSize.z(); ++z)
+                noteChange(Int3(x, y, z));
 }

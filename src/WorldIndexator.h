@@ -58,6 +58,10 @@ public:
     void writeRegions(WorldFileWriter& out) const;
     void readRegions(WorldFileReader& in);
 
+    // Undo and redo: shrinks the table towards the given bounds (never below them), keeping every
+    // region that holds something.
+    void shrinkTowards(const Int3& origin, const Int3& size);
+
     float sizeOneRegion;
     Int3 regionOrigin;
     Int3 tableRegionSize;
@@ -66,6 +70,9 @@ public:
     bool loadProgressive = true;
     // Set by the world that shows the table in a window; empty for tools and tests without one.
     ProgressDisplay progressDisplay;
+    // Set while an editor operation runs: called with a region's absolute index before its zones
+    // or objects change (possibly more than once), so that the operation can be undone.
+    std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
 
 private:
     int cellOf(const Int3& posIndex) const;
@@ -75,6 +82,9 @@ private:
     int viewRadius() const;
     std::vector<CubeZone*> columnOccluders(int x, int z) const;
     void showProgress(int x, int y, int z, bool growing, int64_t& lastDraw) const;
+    void noteChange(const Int3& posIndex) const;
+    void noteChangeAt(const Float3& point) const;
+    void noteAllChanged() const;
 };
 
 extern WorldIndexator* worldIndexator;
