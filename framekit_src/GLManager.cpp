@@ -14,7 +14,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <png.h>
 #include <iostream>
 #include <string>
@@ -34,8 +33,7 @@ Scene2D* GLManager::scene2D = nullptr;
 Scene3D* GLManager::scene3D = nullptr;
 KeyboardManager* GLManager::keyboardManager = nullptr;
 SpriteManager* GLManager::spriteManager = nullptr;
-void (*GLManager::windowClosing)(void*) = nullptr;
-void* GLManager::windowClosingContext = nullptr;
+bool GLManager::isWindowClosed = false;
 int64_t (*GLManager::clock)() = platform::counterMicroseconds;
 void (*GLManager::sleeper)(int) = platform::sleepMilliseconds;
 
@@ -80,11 +78,9 @@ void mousePassive(int x, int y) {
 // Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
 void display() {}
 
-// The toolkit also calls it for the windows it destroys as the process exits; the hook is then
-// cleared (by the exit handler registered after the toolkit's, hence run before it).
+// Also called for the windows the toolkit destroys as the process exits.
 void windowClosed() {
-    if (GLManager::windowClosing != nullptr)
-        GLManager::windowClosing(GLManager::windowClosingContext);
+    GLManager::isWindowClosed = true;
 }
 
 void writeExtensionList() {
@@ -103,7 +99,6 @@ void createWindow(const std::string& title, int width, int height) {
     glutCreateWindow(title.c_str());
     glutDisplayFunc(display);
     glutCloseFunc(windowClosed);
-    std::atexit([] { GLManager::windowClosing = nullptr; });
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseDragged);
     glutPassiveMotionFunc(mousePassive);
@@ -149,7 +144,9 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
     int argc = 1;
     char* argv[] = {path.data(), nullptr};
     glutInit(&argc, argv);
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+    // Closing the window ends the program through the normal shutdown, which keeps the editor's
+    // unsaved work, rather than exiting from inside the event processing.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     createWindow(title, width, height);
     scene3D = new Scene3D;
     keyboardManager = new KeyboardManager;
@@ -183,6 +180,8 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
 }
 
 int GLManager::loopEvent() {
+    if (isWindowClosed)
+        return 0;
     int width = glutGet(GLUT_WINDOW_WIDTH);
     int height = glutGet(GLUT_WINDOW_HEIGHT);
     if (width != windowSize.x() || height != windowSize.y())

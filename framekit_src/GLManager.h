@@ -29,7 +29,8 @@ public:
               bool fullscreen);
 
     // Clears the frame's input lists, paces, swaps, processes window events, updates the frame
-    // period. Returns the duration of the swap in microseconds.
+    // period. Returns the duration of the swap in microseconds; does nothing once the window is
+    // closed.
     int loopEvent();
     void rescale(int width, int height);
     void setFullscreenMode(int width, int height);
@@ -61,10 +62,9 @@ public:
     static Scene3D* scene3D;
     static KeyboardManager* keyboardManager;
     static SpriteManager* spriteManager;
-    // Called with its context when the user closes the window, before the toolkit ends the
-    // process (exit code 0); not at any other exit.
-    static void (*windowClosing)(void* context);
-    static void* windowClosingContext;
+    // The user closed the window. The toolkit has destroyed it: nothing is pumped or presented
+    // any more, and the frame loop ends with the normal shutdown.
+    static bool isWindowClosed;
 
     // Clock and sleep used by loopEvent; tests replace them.
     static int64_t (*clock)();

@@ -4,7 +4,6 @@
 #include "Font.h"
 #include "IndexedWorld.h"
 #include "KeyboardManager.h"
-#include "WorldFileWriter.h"
 
 #include <sys/stat.h>
 
@@ -191,14 +190,8 @@ std::string EditorHistory::unsavedPath(const std::string& worldFile) {
 void EditorHistory::writeUnsavedWork(IndexedWorld& world, const std::string& worldFile) const {
     if (!isChanged())
         return;
-    WorldFileWriter out;
-    // In the middle of an operation the world is half changed: its state before is kept.
-    if (openChange)
-        openChange->encodeWorldBefore(out);
-    else
-        world.encode(out);
     std::string path = unsavedPath(worldFile);
-    if (world.saveEncoded(path, out))
+    if (world.save(path))
         std::cout << "==== Unsaved changes of the editor written to '" << path << "'; '"
                   << worldFile << "' is unchanged" << std::endl;
 }

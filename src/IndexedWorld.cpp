@@ -75,13 +75,10 @@ void IndexedWorld::encode(WorldFileWriter& out) const {
 }
 
 bool IndexedWorld::save(const std::string& path) {
+    std::cout << "==== Saving world to file '" << path << "'" << std::endl;
     WorldFileWriter out;
     encode(out);
-    return saveEncoded(path, out);
-}
 
-bool IndexedWorld::saveEncoded(const std::string& path, const WorldFileWriter& out) {
-    std::cout << "==== Saving world to file '" << path << "'" << std::endl;
     std::string temporaryPath = path + ".saving";
     FILE* fd = fopen(temporaryPath.c_str(), "wb");
     if (fd == NULL)

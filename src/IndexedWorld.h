@@ -28,8 +28,6 @@ public:
     void load(const std::string& path);
     // The whole world as world.dat holds it.
     void encode(WorldFileWriter& out) const;
-    // Saves bytes already encoded, the way save does.
-    bool saveEncoded(const std::string& path, const WorldFileWriter& out);
     // The editor's reload: a missing or damaged file gives false and, in problem, the condition
     // and message lines of the failure report that would have ended the program. The world is
     // then partly replaced; the caller puts it back.

@@ -63,15 +63,12 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         menu->isGeometryDirty = true;
     }
     world = new World(worldDataFile, font, soundManager, worldLuaFile);
-    GLManager::windowClosing = writeUnsavedWork;
-    GLManager::windowClosingContext = this;
     reloadScript(worldLuaFile);
     std::cout << "================ Initialized, first draw ..." << std::endl;
 }
 
 MainManager::~MainManager() {
-    GLManager::windowClosing = nullptr;
-    writeUnsavedWork(this);
+    world->editor->writeUnsavedWork();
     unloadScript();
     for (Sprite* sprite : {mainMenuSprite, optionsMenuSprite, menuMouseSprite})
         GLManager::spriteManager->removeSprite(sprite);
@@ -100,8 +97,10 @@ void MainManager::reloadScript(const std::string& scriptFile) {
     std::cout << "==== Script file reloaded" << std::endl;
 }
 
-void MainManager::writeUnsavedWork(void* manager) {
-    static_cast<MainManager*>(manager)->world->editor->writeUnsavedWork();
+bool MainManager::endsWithClosedWindow() {
+    if (GLManager::isWindowClosed)
+        isRunning = false;
+    return GLManager::isWindowClosed;
 }
 
 int MainManager::dialogStep() const {
@@ -112,12 +111,16 @@ void MainManager::runFrame() {
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
+    if (endsWithClosedWindow())
+        return;
     std::vector<int> keys = GLManager::keyboardManager->typedKeys;
     std::vector<int> modifiers = GLManager::keyboardManager->typedModifiers;
     if (isMainMenuShown || isOptionsMenuShown)
         handleMenus(keys);
     else
         dispatchGameInput(keys, modifiers);
+    if (endsWithClosedWindow()) // while a long command showed its progress
+        return;
     LuaFuncs::world = world;
 
     int64_t manageStart = platform::counterMicroseconds();

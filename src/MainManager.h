@@ -47,8 +47,8 @@ public:
 
 private:
     void dispatchGameInput(const std::vector<int>& keys, const std::vector<int>& modifiers);
-    // Keeps the editor's unsaved changes beside the world file (the window's closing hook).
-    static void writeUnsavedWork(void* manager);
+    // The rest of the frame needs the window: once it is closed, the game stops.
+    bool endsWithClosedWindow();
     void handleMenus(const std::vector<int>& keys);
     void handleMainMenuClick(int x, int y);
     void handleOptionsMenuClick(int x, int y);

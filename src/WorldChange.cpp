@@ -89,7 +89,7 @@ WorldChange::RegionKey WorldChange::keyOf(const Int3& absoluteIndex) {
 }
 
 void WorldChange::capture(const Int3& absoluteIndex, const WorldRegion& region) {
-    auto inserted = regions.emplace(keyOf(absoluteIndex), RegionRecord());
+    auto inserted = regions.try_emplace(keyOf(absoluteIndex));
     if (!inserted.second)
         return;
     RegionRecord& record = inserted.first->second;
@@ -251,35 +251,4 @@ void WorldChange::insertObjects(bool isUndo) const {
             ++at;
         }
     }
-}
-
-void WorldChange::encodeWorldBefore(WorldFileWriter& out) const {
-    out.writeBytes("WORLD", 5);
-    out.writeInt32(1);
-    out.writeBytes(before.cubeTypes.data(), before.cubeTypes.size());
-    for (int a = 0; a < 3; ++a)
-        out.writeInt32(before.origin[a]);
-    for (int a = 0; a < 3; ++a)
-        out.writeInt32(before.size[a]);
-    for (int x = 0; x < before.size.x(); ++x)
-        for (int y = 0; y < before.size.y(); ++y)
-            for (int z = 0; z < before.size.z(); ++z) {
-                Int3 absoluteIndex = before.origin + Int3(x, y, z);
-                auto record = regions.find(keyOf(absoluteIndex));
-                WorldRegion captured;
-                const WorldRegion* region = &captured;
-                if (record != regions.end()) {
-                    captured.objects.assign(record->second.objectsBefore.begin(),
-                                            record->second.objectsBefore.end());
-                    out.writeBytes(record->second.zonesBefore.data(),
-                                   record->second.zonesBefore.size());
-                } else {
-                    // Untouched, so as it was; a region missing now was empty (crop drops only
-                    // those).
-                    if (const WorldRegion* live = regionAt(absoluteIndex, false))
-                        region = live;
-                    region->write(out, REGION_BLOCK_ZONES);
-                }
-                region->write(out, REGION_BLOCK_OBJECTS);
-            }
 }

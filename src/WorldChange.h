@@ -9,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-class WorldFileWriter;
 class WorldRegion;
 
 // What one editor operation changed in the world, kept so that it can be undone and redone
@@ -38,9 +37,6 @@ public:
     bool undo(std::string& refusal);
     bool redo(std::string& refusal);
     size_t memoryBytes() const { return bytes; }
-    // The world file as it was when the change began, while it is still being captured (the
-    // window closing in the middle of an operation). Reads no region it captured.
-    void encodeWorldBefore(WorldFileWriter& out) const;
 
 private:
     using RegionKey = std::tuple<int, int, int>;

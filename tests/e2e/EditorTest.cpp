@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Draws the world, writes READY_FILE once frames are running and quits once DONE_FILE exists,
@@ -96,11 +99,11 @@ std::string savedBytes(const std::string& path, const std::string& keys) {
     struct stat before = {};
     stat(path.c_str(), &before);
     xdotool(keys);
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
         struct stat now = {};
         if (stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino)
             break;
-        xdotool("sleep 0.1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return readFile(path);
 }

@@ -611,20 +611,6 @@ TEST_F(HistoryTest, UnsavedWorkGoesBesideTheWorldFileAndOnlyWhenThereIsSome) {
     EXPECT_FALSE(FileManager::fileExists(unsaved + ".saving"));
 }
 
-TEST_F(HistoryTest, InTheMiddleOfAnOperationTheWorldBeforeItIsKept) {
-    populate();
-    editor->cursor = Int3(1, 1, 1);
-    quietly([&] { key(KEY_DELETE); });
-    std::string before = worldBytes();
-    {
-        EditorHistory::Step step(editor->history, "Clear all regions");
-        quietly([&] { world->resetRegions(); });
-        world->addObject(Float3(5.f, 5.f, 5.f), 0);
-        quietly([&] { editor->writeUnsavedWork(); });
-    }
-    EXPECT_EQ(readFile(worldFile + ".unsaved"), before);
-}
-
 TEST_F(HistoryTest, StartUpTellsOfNewerUnsavedWork) {
     std::string unsaved = worldFile + ".unsaved";
     writeFile(unsaved, readFile(worldFile));
