@@ -640,7 +640,7 @@ protected:
 TEST_F(EditorMenuTest, ItemsReplaceTheirMenuWithTheChildBelowAndRight) {
     openTopMenu();
     ASSERT_EQ(titles(), std::vector<std::string>{"Menu"});
-    EXPECT_EQ(last()->items.size(), 8u);
+    EXPECT_EQ(last()->items.size(), 10u);
     click("Menu", 6);
     EXPECT_EQ(titles(), std::vector<std::string>{"Shadows calculation"});
     EXPECT_EQ(last()->x, 150);
