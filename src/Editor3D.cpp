@@ -434,7 +434,8 @@ void Editor3D::loadWorld() {
     bool loaded;
     {
         EditorHistory::Step step(history, "Load world");
-        loaded = indexedWorld->loadRecoverable(worldFile, problem);
+        loaded =
+            indexedWorld->loadRecoverable(worldFile, problem) && cubeTypeTexturesExist(problem);
         if (!loaded)
             step.abandon();
     }
@@ -617,13 +618,30 @@ void Editor3D::dialogKey(int key) {
 // A face texture without its file, or without its shadowed twin, would end the game when the
 // type is first drawn, losing the unsaved world: such a dialog changes nothing.
 bool Editor3D::dialogTexturesExist(const char* failure) const {
-    for (const std::string& name : textureNames) {
-        if (!FileManager::fileExists("cube_textures/" + name)) {
-            std::cout << failure << name << std::endl;
-            return false;
-        }
-        if (!FileManager::fileExists("cube_shadowed_textures/" + name)) {
-            std::cout << failure << "cube_shadowed_textures/" << name << std::endl;
+    std::string missing = missingFaceTexture(textureNames);
+    if (!missing.empty())
+        std::cout << failure << missing << std::endl;
+    return missing.empty();
+}
+
+// The file missing first, as the dialog names it, or empty when all are there.
+std::string Editor3D::missingFaceTexture(const std::string names[6]) {
+    for (int face = 0; face < 6; ++face) {
+        if (!FileManager::fileExists("cube_textures/" + names[face]))
+            return names[face];
+        if (!FileManager::fileExists("cube_shadowed_textures/" + names[face]))
+            return "cube_shadowed_textures/" + names[face];
+    }
+    return "";
+}
+
+// A reloaded world whose types lack a texture would end the program at its first frame.
+bool Editor3D::cubeTypeTexturesExist(std::string& problem) const {
+    for (int id = 0; id < indexedWorld->getNbCubeType(); ++id) {
+        std::string missing = missingFaceTexture(indexedWorld->getCubeType(id)->textureName);
+        if (!missing.empty()) {
+            problem = "Message: cube type " + std::to_string(id + 1) + " needs the missing file " +
+                      (missing.find('/') == std::string::npos ? "cube_textures/" : "") + missing;
             return false;
         }
     }

@@ -134,5 +134,7 @@ private:
     bool isWaitingForDialog() const;
     void showHelpPicture(EditorMenu& menu);
     bool dialogTexturesExist(const char* failure) const;
+    static std::string missingFaceTexture(const std::string names[6]);
+    bool cubeTypeTexturesExist(std::string& problem) const;
     std::string dialogAnswer(int step) const;
 };

@@ -236,8 +236,8 @@ TEST_F(EditorTest, DDeletesTheNearestZoneOfTheCursorRegion) {
 }
 
 TEST_F(EditorTest, SaveAndLoadUseTheWorldFileAndResetTheCubeType) {
-    addType("rock");
-    addType("sand");
+    addType("rock.png"); // a reload checks that the types' textures exist
+    addType("sand.png");
     ASSERT_TRUE(world->fillBox(Int3(0, 0, 0), Int3(4, 2, 4), 0));
     testing::internal::CaptureStdout();
     key('s');

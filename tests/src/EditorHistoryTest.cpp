@@ -555,14 +555,19 @@ TEST_P(DamagedReload, ReportsAndKeepsTheWorld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedReload,
-    testing::Values(DamagedFile{"Missing", [](std::string& b) { b.clear(); },
-                                "Condition: fd != NULL"},
-                    DamagedFile{"CutInTheCubeTypes", [](std::string& b) { b.resize(40); },
-                                "Message: World file '"},
-                    DamagedFile{"CutInTheRegions", [](std::string& b) { b.resize(b.size() - 30); },
-                                "Message: World file '"},
-                    DamagedFile{"Magic", [](std::string& b) { b[0] = 'w'; },
-                                "Condition: std::string(buf) == std::string(\"WORLD\")"}),
+    testing::Values(
+        DamagedFile{"Missing", [](std::string& b) { b.clear(); }, "Condition: fd != NULL"},
+        DamagedFile{"CutInTheCubeTypes", [](std::string& b) { b.resize(40); },
+                    "Message: World file '"},
+        DamagedFile{"CutInTheRegions", [](std::string& b) { b.resize(b.size() - 30); },
+                    "Message: World file '"},
+        DamagedFile{"Magic", [](std::string& b) { b[0] = 'w'; },
+                    "Condition: std::string(buf) == std::string(\"WORLD\")"},
+        // Its first frame would end the program.
+        DamagedFile{"NamesAMissingTexture",
+                    [](std::string& b) { b.replace(b.find("rock.png"), 8, "rokk.png"); },
+                    "Message: cube type 1 needs the missing file "
+                    "cube_textures/rokk.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reload installs the failure hook for its own reading only: one installed before (a fuzz
