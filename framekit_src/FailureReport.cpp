@@ -53,8 +53,10 @@ void errorMessage(const std::string& text) {
     platform::showMessageBox("Problem", text);
 }
 
-void setFailureHook(FailureHook hook) {
+FailureHook setFailureHook(FailureHook hook) {
+    FailureHook previous = failureHook;
     failureHook = hook;
+    return previous;
 }
 
 void endAfterFailure(const std::string& text) {
@@ -66,7 +68,7 @@ void endAfterFailure(const std::string& text) {
 void failureReport(const char* date, const char* file, const char* condition, int line,
                    const char* time, const char* message) {
     std::string text = buildFailureReportText(date, file, condition, line, time, message);
-    // A hooked failure is an expected outcome for a fuzz target: no window, no stderr line.
+    // A hooked failure is an outcome its hook's installer handles: no window, no stderr line.
     if (!failureHook)
         errorMessage(text);
     endAfterFailure(text);

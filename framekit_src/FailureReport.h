@@ -17,11 +17,13 @@ extern const char* programVersion;
 // and writes "ERROR : " and the text to stderr. Returns.
 void errorMessage(const std::string& text);
 
-// What a failure does instead of ending the process. Only the fuzz targets and their corpus
-// replay install one (it throws, handing control back to the target, which discards what it
-// read); the program never does, so every failure still ends it with exit code 1.
+// What a failure does instead of ending the process. The fuzz targets and their corpus replay
+// install one (it throws, handing control back to the target, which discards what it read); so
+// does the editor's reload of a world file, for as long as it reads, which then puts the world
+// back as it was. Every other failure still ends the program with exit code 1.
 using FailureHook = void (*)(const std::string& text);
-void setFailureHook(FailureHook hook);
+// Gives the hook it replaces, for a caller that installs one for a while.
+FailureHook setFailureHook(FailureHook hook);
 
 // Ends the process with exit code 1 after a failure that was already written out, unless a hook
 // takes over. failureReport ends this way; so do the few readers that print their own message.

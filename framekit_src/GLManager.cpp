@@ -33,19 +33,22 @@ Scene2D* GLManager::scene2D = nullptr;
 Scene3D* GLManager::scene3D = nullptr;
 KeyboardManager* GLManager::keyboardManager = nullptr;
 SpriteManager* GLManager::spriteManager = nullptr;
+bool GLManager::isWindowClosed = false;
 int64_t (*GLManager::clock)() = platform::counterMicroseconds;
 void (*GLManager::sleeper)(int) = platform::sleepMilliseconds;
 
 namespace {
 
 void keyDown(unsigned char key, int, int) {
-    GLManager::keyboardManager->onKeyDown(key, platform::physicalKeyOfCharacter(key));
+    GLManager::keyboardManager->onKeyDown(key, platform::physicalKeyOfCharacter(key),
+                                          glutGetModifiers());
 }
 void keyUp(unsigned char key, int, int) {
     GLManager::keyboardManager->onKeyUp(key, platform::physicalKeyOfCharacter(key));
 }
 void specialDown(int key, int, int) {
-    GLManager::keyboardManager->onSpecialKeyDown(KeyboardManager::mapSpecialKey(key));
+    GLManager::keyboardManager->onSpecialKeyDown(KeyboardManager::mapSpecialKey(key),
+                                                 glutGetModifiers());
 }
 void specialUp(int key, int, int) {
     GLManager::keyboardManager->onSpecialKeyUp(KeyboardManager::mapSpecialKey(key));
@@ -74,6 +77,11 @@ void mousePassive(int x, int y) {
 // Frames are drawn by the frame loop, not on the toolkit's request; it still wants a callback.
 void display() {}
 
+// Also called for the windows the toolkit destroys as the process exits.
+void windowClosed() {
+    GLManager::isWindowClosed = true;
+}
+
 void writeExtensionList() {
     FILE* file = std::fopen("extensions.txt", "w");
     if (!file)
@@ -89,6 +97,7 @@ void createWindow(const std::string& title, int width, int height) {
     GLManager::windowSize = Int2(width, height);
     glutCreateWindow(title.c_str());
     glutDisplayFunc(display);
+    glutCloseFunc(windowClosed);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseDragged);
     glutPassiveMotionFunc(mousePassive);
@@ -134,7 +143,9 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
     int argc = 1;
     char* argv[] = {path.data(), nullptr};
     glutInit(&argc, argv);
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+    // Closing the window ends the program through the normal shutdown, which keeps the editor's
+    // unsaved work, rather than exiting from inside the event processing.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     createWindow(title, width, height);
     scene3D = new Scene3D;
     keyboardManager = new KeyboardManager;
@@ -168,6 +179,8 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
 }
 
 int GLManager::loopEvent() {
+    if (isWindowClosed)
+        return 0;
     int width = glutGet(GLUT_WINDOW_WIDTH);
     int height = glutGet(GLUT_WINDOW_HEIGHT);
     if (width != windowSize.x() || height != windowSize.y())

@@ -40,7 +40,8 @@ public:
               bool fullscreen);
 
     // Clears the frame's input lists, paces, swaps, processes window events, updates the frame
-    // period. Returns the duration of the swap in microseconds.
+    // period. Returns the duration of the swap in microseconds; does nothing once the window is
+    // closed.
     int loopEvent();
     void rescale(int width, int height);
     void setFullscreenMode(int width, int height);
@@ -72,6 +73,9 @@ public:
     static Scene3D* scene3D;
     static KeyboardManager* keyboardManager;
     static SpriteManager* spriteManager;
+    // The user closed the window. The toolkit has destroyed it: nothing is pumped or presented
+    // any more, and the frame loop ends with the normal shutdown.
+    static bool isWindowClosed;
 
     // Clock and sleep used by loopEvent; tests replace them.
     static int64_t (*clock)();

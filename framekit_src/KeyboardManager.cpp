@@ -43,10 +43,10 @@ int KeyboardManager::lowerCased(int code) {
     return code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code;
 }
 
-void KeyboardManager::onKeyDown(int code, int physicalKey) {
+void KeyboardManager::onKeyDown(int code, int physicalKey, int modifiers) {
     if (!isCode(code))
         return;
-    typedKeys.push_back(TypedKey::character(code));
+    typedKeys.push_back(TypedKey::character(code, modifiers));
     press(code, keyOfCharacter(code, physicalKey));
 }
 
@@ -69,10 +69,10 @@ void KeyboardManager::onKeyUp(int code, int physicalKey) {
         release(typingKey);
 }
 
-void KeyboardManager::onSpecialKeyDown(int code) {
+void KeyboardManager::onSpecialKeyDown(int code, int modifiers) {
     if (!isCode(code))
         return;
-    typedKeys.push_back(TypedKey::special(code));
+    typedKeys.push_back(TypedKey::special(code, modifiers));
     press(code, specialKeyBase + code);
 }
 

@@ -32,16 +32,22 @@ enum {
     KEY_COUNT
 };
 
+// Modifier bits held when a key was typed (the toolkit's own values).
+enum { KEY_MODIFIER_SHIFT = 1, KEY_MODIFIER_CTRL = 2, KEY_MODIFIER_ALT = 4 };
+
 // One key press of the frame. Since the arrows and page keys share their codes with characters,
-// it also says whether a special key gave it.
+// it also says whether a special key gave it, and which modifiers were held with it.
 struct TypedKey {
     int code = 0;
     bool isSpecial = false;
+    int modifiers = 0; // KEY_MODIFIER_ bits
 
-    static TypedKey character(int code) { return TypedKey{code, false}; }
-    static TypedKey special(int code) { return TypedKey{code, true}; }
+    static TypedKey character(int code, int modifiers = 0) {
+        return TypedKey{code, false, modifiers};
+    }
+    static TypedKey special(int code, int modifiers = 0) { return TypedKey{code, true, modifiers}; }
     bool operator==(const TypedKey& other) const {
-        return code == other.code && isSpecial == other.isSpecial;
+        return code == other.code && isSpecial == other.isSpecial && modifiers == other.modifiers;
     }
 };
 
@@ -65,10 +71,11 @@ public:
     // Folds the case of ASCII letters only; every other code is returned as it is.
     static int lowerCased(int code);
 
-    // physicalKey names the key on the keyboard whatever the modifiers make it type.
-    void onKeyDown(int code, int physicalKey = unknownPhysicalKey);
+    // physicalKey names the key on the keyboard whatever the modifiers make it type; modifiers
+    // are the KEY_MODIFIER_ bits held with the press.
+    void onKeyDown(int code, int physicalKey = unknownPhysicalKey, int modifiers = 0);
     void onKeyUp(int code, int physicalKey = unknownPhysicalKey);
-    void onSpecialKeyDown(int code);
+    void onSpecialKeyDown(int code, int modifiers = 0);
     void onSpecialKeyUp(int code);
     // Forgets the previous frame's presses; called before a frame's events are processed.
     void startFrame();

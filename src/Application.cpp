@@ -116,7 +116,8 @@ int Application::run(const std::vector<std::string>& arguments) {
         if (settings.maxFrames >= 0 && frame + 1 >= settings.maxFrames)
             break;
     }
-    if (!settings.screenshotFile.empty() && !GLManager::saveScreenshot(settings.screenshotFile))
+    if (!settings.screenshotFile.empty() && !GLManager::isWindowClosed &&
+        !GLManager::saveScreenshot(settings.screenshotFile))
         std::cout << "Could not write the screenshot '" << settings.screenshotFile << "'"
                   << std::endl;
     delete manager;

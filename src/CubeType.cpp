@@ -15,6 +15,7 @@ namespace {
 const char* const shadowOverlayTexture = "black_semi_transparent.png";
 const char* const faceDirectory = "cube_textures/";
 const char* const shadowedFaceDirectory = "cube_shadowed_textures/";
+constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
 } // namespace
 
 CubeType::CubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
@@ -151,6 +152,28 @@ void removeAllCubeTypes() {
     for (CubeType* type : *cubeTypeManager)
         delete type;
     cubeTypeManager->clear();
+}
+
+void writeCubeTypeList(WorldFileWriter& out) {
+    out.writeInt32(getNbCubeType());
+    for (int id = 0; id < getNbCubeType(); ++id)
+        getCubeType(id)->write(out);
+}
+
+std::vector<CubeTypeRecord> readCubeTypeRecords(WorldFileReader& in) {
+    int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
+    std::vector<CubeTypeRecord> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        records.push_back(CubeTypeRecord::read(in));
+    in.cubeTypeCount = count;
+    return records;
+}
+
+void replaceCubeTypes(const std::vector<CubeTypeRecord>& records) {
+    removeAllCubeTypes();
+    for (const CubeTypeRecord& record : records)
+        cubeTypeManager->push_back(new CubeType(record));
 }
 
 void resetCubeTypeUsage() {

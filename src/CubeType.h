@@ -66,5 +66,11 @@ int addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
                 bool noRandomTexCoords, bool isCollidable);
 void removeLastCubeType();
 void removeAllCubeTypes();
+// The list as world.dat stores it: the count, then each type's record (each is marked used).
+void writeCubeTypeList(WorldFileWriter& out);
+// The list stored at the reader's position (needs no window); tells the reader its length.
+std::vector<CubeTypeRecord> readCubeTypeRecords(WorldFileReader& in);
+// Replaces the whole list with types made from the records.
+void replaceCubeTypes(const std::vector<CubeTypeRecord>& records);
 void resetCubeTypeUsage();
 void freeUnusedCubeTypeTextures();

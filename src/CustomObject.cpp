@@ -43,18 +43,19 @@ Float3 playerPosition() {
 
 } // namespace
 
-CustomObject::CustomObject() : serial(nextSerial++) {
+CustomObject::CustomObject() : serial(nextSerial++), identity(serial) {
     liveObjects[serial] = this;
 }
 
 CustomObject::CustomObject(const Float3& p, int type)
-    : position(p), id(type), serial(nextSerial++) {
+    : position(p), id(type), serial(nextSerial++), identity(serial) {
     liveObjects[serial] = this;
 }
 
 CustomObject::CustomObject(const CustomObject& o)
     : position(o.position), id(o.id), localInt(o.localInt), localString(o.localString),
-      autoDestroy(o.autoDestroy), firstFrame(o.firstFrame), serial(nextSerial++) {
+      autoDestroy(o.autoDestroy), firstFrame(o.firstFrame), serial(nextSerial++),
+      identity(o.identity) {
     for (int i = 0; i < 3; ++i)
         localFloats[i] = o.localFloats[i];
     liveObjects[serial] = this;
@@ -69,6 +70,7 @@ CustomObject& CustomObject::operator=(const CustomObject& o) {
     localString = o.localString;
     autoDestroy = o.autoDestroy;
     firstFrame = o.firstFrame;
+    identity = o.identity;
     return *this;
 }
 

@@ -9,7 +9,8 @@
 // A script-driven object placed in the world. Only position and id are stored in world.dat;
 // the rest belongs to the script and starts zeroed. Every object (a copy too) gets its own serial
 // number and keeps it for life: moving between regions splices its list node, so the script API
-// finds the object it last managed wherever it went, and knows when it no longer exists.
+// finds the object it last managed wherever it went, and knows when it no longer exists. Copies
+// keep the identity, so the editor's undo, which keeps copies, finds the object it stands for.
 struct CustomObject {
     Float3 position;
     int id = 0;
@@ -25,6 +26,7 @@ struct CustomObject {
     // next frame, so a script that creates objects cannot keep a pass from ending.
     uint64_t firstFrame = 0;
     uint64_t serial;
+    uint64_t identity;
 
     CustomObject();
     CustomObject(const Float3& position, int id);

@@ -55,7 +55,9 @@ std::string countText(int value, int count) {
 
 Editor3D::Editor3D(Font* font, IndexedWorld* world, const std::string& file)
     : textEntry(Int2(0, 0), font), indexedWorld(world),
-      cursorBoxSize(0.25f * IndexedWorld::getSizeOneCube()), worldFile(file) {}
+      cursorBoxSize(0.25f * IndexedWorld::getSizeOneCube()), worldFile(file) {
+    EditorHistory::announceUnsavedWork(worldFile);
+}
 
 Editor3D::~Editor3D() {
     for (EditorMenu* menu : menus)
@@ -133,6 +135,10 @@ void Editor3D::enterEditMode(const Float3& playerFeet) {
 void Editor3D::handleKey(const TypedKey& key, int objectTypeCount, bool& clearGlobals) {
     clearGlobals = false;
     nbCustomObjectTypes = objectTypeCount;
+    if (EditorHistory::Chord chord = EditorHistory::chordOf(key)) {
+        undoOrRedo(chord == EditorHistory::CHORD_REDO);
+        return;
+    }
     // The arrows and page keys share their codes with characters ("!" is page up's 33): only
     // the special keys move the cursor or select types, and the page keys type no names.
     if (dialogStep >= 1) {
@@ -296,6 +302,7 @@ void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
         GLManager::setCurrentColor(textColour);
         font->drawText(Float2(1.f, 1.f), countText(currentScriptObjectType, nbCustomObjectTypes),
                        10, H - 50);
+        history.drawStatus(font, W - 10, H - 10);
         if (indexedWorld->getNbCubeType() >= 1) {
             drawCubeTypePreview();
             GLManager::setCurrentColor(textColour);
@@ -334,6 +341,7 @@ void Editor3D::markOrFillBox() {
         return;
     }
     isMarkActive = false;
+    EditorHistory::Step step(history, "Fill box");
     bool differsOnAllAxes =
         mark.x() != cursor.x() && mark.y() != cursor.y() && mark.z() != cursor.z();
     if (differsOnAllAxes && !indexedWorld->fillBox(mark, cursor, currentCubeType))
@@ -341,10 +349,12 @@ void Editor3D::markOrFillBox() {
 }
 
 void Editor3D::placeObjectAtCursor(int objectType) {
+    EditorHistory::Step step(history, "Place object");
     indexedWorld->addObject(cursorWorldPosition(), objectType);
 }
 
 bool Editor3D::placeObjectOnGround(int x, int z, int objectType) {
+    EditorHistory::Step step(history, "Place object on the ground");
     Float3 q = toFloat3(IndexedWorld::worldPositionOf(Int3(x, 0, z)));
     float h = worldIndexator->topHeightAt(q.x(), q.z());
     if (h == std::numeric_limits<float>::lowest())
@@ -356,18 +366,22 @@ bool Editor3D::placeObjectOnGround(int x, int z, int objectType) {
 }
 
 void Editor3D::deleteAtCursor(bool nearest) {
+    EditorHistory::Step step(history, nearest ? "Delete nearest" : "Delete at cursor");
     Float3 p = cursorWorldPosition();
     if (!worldIndexator->removeZoneAt(p, nearest))
         worldIndexator->removeObjectAt(p, nearest);
 }
 
 void Editor3D::clearRegionAtCursor() {
+    EditorHistory::Step step(history, "Clear region");
     worldIndexator->clearRegionAt(cursorWorldPosition());
 }
 
 void Editor3D::scatterObjects(int squaresPerSide) {
     if (squaresPerSide < 2 || !objectTypeExists())
         return;
+    EditorHistory::Step step(history, "Random objects on " + std::to_string(squaresPerSide) + "x" +
+                                          std::to_string(squaresPerSide) + " regions");
     int R = indexedWorld->getNbCubesPerRegionSide();
     int start = (squaresPerSide / -2) * R;
     int m = (squaresPerSide / 2) * 2;
@@ -389,6 +403,9 @@ void Editor3D::scatterObjects(int squaresPerSide) {
 }
 
 void Editor3D::clearRegionsAround(int halfWidth) {
+    EditorHistory::Step step(history, "Clear " + std::to_string(2 * halfWidth) + "x" +
+                                          std::to_string(2 * halfWidth) + "x" +
+                                          std::to_string(2 * halfWidth) + " regions");
     int R = indexedWorld->getNbCubesPerRegionSide();
     PacedProgress progress(worldIndexator->progressDisplay, false);
     int64_t side = 2 * halfWidth, cleared = 0;
@@ -402,16 +419,49 @@ void Editor3D::clearRegionsAround(int halfWidth) {
 }
 
 void Editor3D::clearAllRegions() {
+    EditorHistory::Step step(history, "Clear all regions");
     indexedWorld->resetRegions();
 }
 
 void Editor3D::saveWorld() {
-    indexedWorld->save(worldFile);
+    if (indexedWorld->save(worldFile))
+        history.markSaved();
 }
 
+// A file that turns out missing or damaged leaves the world as it was.
 void Editor3D::loadWorld() {
-    indexedWorld->load(worldFile);
+    std::string problem;
+    bool loaded;
+    {
+        EditorHistory::Step step(history, "Load world");
+        loaded =
+            indexedWorld->loadRecoverable(worldFile, problem) && cubeTypeTexturesExist(problem);
+        if (!loaded)
+            step.abandon();
+    }
+    if (!loaded) {
+        std::cout << "==== World not reloaded: '" << worldFile
+                  << "' is missing or damaged; the world in memory is kept as it was\n"
+                  << problem << std::endl;
+        return;
+    }
     currentCubeType = 0;
+    history.markSaved();
+}
+
+// The cube type dialog works on the current type: the list stays as it is until it ends.
+void Editor3D::undoOrRedo(bool isRedo) {
+    if (isWaitingForDialog())
+        return;
+    if (!(isRedo ? history.redo() : history.undo()))
+        return;
+    int count = indexedWorld->getNbCubeType();
+    if (currentCubeType >= count)
+        currentCubeType = count >= 1 ? count - 1 : 0;
+}
+
+void Editor3D::writeUnsavedWork() {
+    history.writeUnsavedWork(*indexedWorld, worldFile);
 }
 
 void Editor3D::selectScriptObjectType(int direction) {
@@ -432,6 +482,7 @@ void Editor3D::selectCubeType(int direction) {
 
 // A type that zones still use cannot go: their ids would point past the list.
 void Editor3D::removeLastCubeTypeCommand() {
+    EditorHistory::Step step(history, "Remove last cube type");
     int count = indexedWorld->getNbCubeType();
     if (count < 1)
         return;
@@ -446,10 +497,12 @@ void Editor3D::removeLastCubeTypeCommand() {
 }
 
 void Editor3D::shadowsOfCursorRegion() {
+    EditorHistory::Step step(history, "Shadows of the region");
     worldIndexator->calculateRegionShadows(cursorWorldPosition());
 }
 
 void Editor3D::shadowsOfAllRegions() {
+    EditorHistory::Step step(history, "Shadows of all regions");
     worldIndexator->calculateAllShadows();
 }
 
@@ -480,6 +533,8 @@ int Editor3D::generatedObjectType() const {
 void Editor3D::generateOneRegion(int kind) {
     if (!landscapeTypesExist())
         return;
+    EditorHistory::Step step(history,
+                             kind == 0 ? "Flat region" : "Hillside " + std::to_string(kind));
     Editor3DWorldGeneration generation(indexedWorld);
     generation.generateOneRegion(cursor, indexedWorld->getNbCubesPerRegionSide(), currentCubeType,
                                  currentCubeType + 1, generatedObjectType(), kind);
@@ -488,6 +543,8 @@ void Editor3D::generateOneRegion(int kind) {
 bool Editor3D::generateFromHeightmap(int regionsPerSide) {
     if (!landscapeTypesExist())
         return true;
+    EditorHistory::Step step(history, "Landscape of " + std::to_string(regionsPerSide) + "x" +
+                                          std::to_string(regionsPerSide) + " regions");
     Editor3DWorldGeneration generation(indexedWorld);
     return generation.generateFromHeightmap(cursor, indexedWorld->getNbCubesPerRegionSide(),
                                             currentCubeType, currentCubeType + 1, regionsPerSide,
@@ -561,13 +618,30 @@ void Editor3D::dialogKey(int key) {
 // A face texture without its file, or without its shadowed twin, would end the game when the
 // type is first drawn, losing the unsaved world: such a dialog changes nothing.
 bool Editor3D::dialogTexturesExist(const char* failure) const {
-    for (const std::string& name : textureNames) {
-        if (!FileManager::fileExists("cube_textures/" + name)) {
-            std::cout << failure << name << std::endl;
-            return false;
-        }
-        if (!FileManager::fileExists("cube_shadowed_textures/" + name)) {
-            std::cout << failure << "cube_shadowed_textures/" << name << std::endl;
+    std::string missing = missingFaceTexture(textureNames);
+    if (!missing.empty())
+        std::cout << failure << missing << std::endl;
+    return missing.empty();
+}
+
+// The file missing first, as the dialog names it, or empty when all are there.
+std::string Editor3D::missingFaceTexture(const std::string names[6]) {
+    for (int face = 0; face < 6; ++face) {
+        if (!FileManager::fileExists("cube_textures/" + names[face]))
+            return names[face];
+        if (!FileManager::fileExists("cube_shadowed_textures/" + names[face]))
+            return "cube_shadowed_textures/" + names[face];
+    }
+    return "";
+}
+
+// A reloaded world whose types lack a texture would end the program at its first frame.
+bool Editor3D::cubeTypeTexturesExist(std::string& problem) const {
+    for (int id = 0; id < indexedWorld->getNbCubeType(); ++id) {
+        std::string missing = missingFaceTexture(indexedWorld->getCubeType(id)->textureName);
+        if (!missing.empty()) {
+            problem = "Message: cube type " + std::to_string(id + 1) + " needs the missing file " +
+                      (missing.find('/') == std::string::npos ? "cube_textures/" : "") + missing;
             return false;
         }
     }
@@ -576,6 +650,7 @@ bool Editor3D::dialogTexturesExist(const char* failure) const {
 
 void Editor3D::finishDialog() {
     dialogStep = 0;
+    EditorHistory::Step step(history, isModify ? "Modify cube type" : "Add cube type");
     bool noStretch = flags[0] != 0;
     bool noDivideBy8 = flags[1] != 0;
     bool noRandomTexCoords = flags[2] != 0;
@@ -644,6 +719,7 @@ const std::map<std::string, std::vector<MenuRow>>& Editor3D::fixedMenus() {
     auto deletion = [](const char* label, const Command& command) {
         return MenuRow{label,
                        [command](Editor3D& e, EditorMenu&) {
+                           EditorHistory::Step step(e.history); // with the crop
                            command(e);
                            worldIndexator->crop();
                        },
@@ -677,7 +753,9 @@ const std::map<std::string, std::vector<MenuRow>>& Editor3D::fixedMenus() {
         {"Menu",
          {child("Help"), child("Cube aggregate types"), child("Script object types"),
           child("Generate landscapes"), child("Generate random objects"),
-          child("Delete cubes and objects"), child("Shadows calculation"), child("Save and load")}},
+          child("Delete cubes and objects"), child("Shadows calculation"), child("Save and load"),
+          change("Undo", [](Editor3D& e) { e.undoOrRedo(false); }),
+          change("Redo", [](Editor3D& e) { e.undoOrRedo(true); })}},
         {"Help", {}},
         {"Cube aggregate types",
          {child("Select a cube type"),

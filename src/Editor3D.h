@@ -3,6 +3,7 @@
 #include "BasicVector.h"
 #include "Color.h"
 #include "EditText.h"
+#include "EditorHistory.h"
 
 #include <list>
 #include <map>
@@ -28,6 +29,7 @@ public:
 
     // Edit mode. The first time it starts, the cursor goes to the corner at the player's feet.
     void enterEditMode(const Float3& playerFeet);
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
     void handleKey(const TypedKey& key, int nbCustomObjectTypes, bool& clearGlobals);
     void handleMouse(const MouseEvent& event);
     void placeCamera();
@@ -63,6 +65,9 @@ public:
     void removeLastCubeTypeCommand();
     void selectScriptObjectType(int direction);
     void selectCubeType(int direction);
+    void undoOrRedo(bool isRedo);
+    // At quit: changes not saved go beside the world file.
+    void writeUnsavedWork();
 
     // Landscapes around the cursor; false when the heightmap file is missing.
     bool generateFromHeightmap(int regionsPerSide);
@@ -110,6 +115,7 @@ public:
     float cursorBoxSize;
     std::string worldFile;
     Color textColour{255, 255, 255, 255};
+    EditorHistory history;
 
 private:
     Float3 cursorWorldPosition() const;
@@ -128,5 +134,7 @@ private:
     bool isWaitingForDialog() const;
     void showHelpPicture(EditorMenu& menu);
     bool dialogTexturesExist(const char* failure) const;
+    static std::string missingFaceTexture(const std::string names[6]);
+    bool cubeTypeTexturesExist(std::string& problem) const;
     std::string dialogAnswer(int step) const;
 };

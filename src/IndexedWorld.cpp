@@ -23,8 +23,6 @@
 float IndexedWorld::sizeOneCube = -1.f;
 
 namespace {
-constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
-
 Int3 minOf(const Int3& a, const Int3& b) {
     return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
 }
@@ -71,15 +69,17 @@ int IndexedWorld::getNbCubesPerRegionSide() const {
     return static_cast<int>(worldIndexator->sizeOneRegion / getSizeOneCube());
 }
 
+void IndexedWorld::encode(WorldFileWriter& out) const {
+    out.writeBytes("WORLD", 5);
+    out.writeInt32(1);
+    writeCubeTypeList(out);
+    worldIndexator->writeRegions(out);
+}
+
 bool IndexedWorld::save(const std::string& path) {
     std::cout << "==== Saving world to file '" << path << "'" << std::endl;
     WorldFileWriter out;
-    out.writeBytes("WORLD", 5);
-    out.writeInt32(1);
-    out.writeInt32(::getNbCubeType());
-    for (int id = 0; id < ::getNbCubeType(); ++id)
-        ::getCubeType(id)->write(out);
-    worldIndexator->writeRegions(out);
+    encode(out);
 
     // Through a link, the file it leads to is replaced, beside which the new one is written.
     std::string target = FileManager::resolveLinks(path);
@@ -132,10 +132,7 @@ void IndexedWorld::load(const std::string& path) {
     WorldFileReader in;
     in.readAll(fd, path);
     fclose(fd);
-    std::vector<CubeTypeRecord> records = readWorldFile(in);
-    removeAllCubeTypes();
-    for (const CubeTypeRecord& record : records)
-        cubeTypeManager->push_back(new CubeType(record));
+    replaceCubeTypes(readWorldFile(in));
     std::cout << "==== Loading world done" << std::endl;
 }
 
@@ -147,15 +144,47 @@ std::vector<CubeTypeRecord> IndexedWorld::readWorldFile(WorldFileReader& in) {
     in.tryReadInt32(versionFile);
     ASSERT(versionFile == 1);
 
-    int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
-    std::vector<CubeTypeRecord> records;
-    records.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        records.push_back(CubeTypeRecord::read(in));
-    in.cubeTypeCount = count;
+    std::vector<CubeTypeRecord> records = readCubeTypeRecords(in);
     worldIndexator->reset();
     worldIndexator->readRegions(in);
     return records;
+}
+
+namespace {
+struct LoadFailure {
+    std::string report;
+};
+
+[[noreturn]] void throwLoadFailure(const std::string& report) {
+    throw LoadFailure{report};
+}
+
+// The lines of a failure report that say what went wrong, without the preamble meant for a
+// program that ends.
+std::string problemLines(const std::string& report) {
+    size_t start = report.find("\nCondition: ");
+    if (start == std::string::npos)
+        start = report.find("\nMessage: ");
+    if (start == std::string::npos)
+        return report;
+    std::string lines = report.substr(start + 1);
+    while (!lines.empty() && lines.back() == '\n')
+        lines.pop_back();
+    return lines;
+}
+} // namespace
+
+bool IndexedWorld::loadRecoverable(const std::string& path, std::string& problem) {
+    FailureHook previousHook = setFailureHook(throwLoadFailure);
+    bool loaded = true;
+    try {
+        load(path);
+    } catch (const LoadFailure& failure) {
+        problem = problemLines(failure.report);
+        loaded = false;
+    }
+    setFailureHook(previousHook);
+    return loaded;
 }
 
 int IndexedWorld::getNbCubeType() const {

@@ -8,6 +8,7 @@
 
 class Water;
 class WorldFileReader;
+class WorldFileWriter;
 struct CubeTypeRecord;
 
 // The world model: the cube types and the region table (both process-wide), read from and
@@ -33,6 +34,12 @@ public:
     // records and fills the region table (worldIndexator) from the rest. load then makes the
     // types from the records. A damaged file ends the program through the failure report.
     static std::vector<CubeTypeRecord> readWorldFile(WorldFileReader& in);
+    // The whole world as world.dat holds it.
+    void encode(WorldFileWriter& out) const;
+    // The editor's reload: a missing or damaged file gives false and, in problem, the condition
+    // and message lines of the failure report that would have ended the program. The world is
+    // then partly replaced; the caller puts it back.
+    bool loadRecoverable(const std::string& path, std::string& problem);
 
     int getNbCubeType() const;
     class CubeType* getCubeType(int id) const;

@@ -75,6 +75,7 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
 }
 
 MainManager::~MainManager() {
+    world->editor->writeUnsavedWork();
     unloadScript();
     for (Sprite* sprite : {mainMenuSprite, optionsMenuSprite, menuMouseSprite})
         GLManager::spriteManager->removeSprite(sprite);
@@ -109,6 +110,12 @@ void MainManager::reloadScript(const std::string& scriptFile) {
     std::cout << "==== Script file reloaded" << std::endl;
 }
 
+bool MainManager::endsWithClosedWindow() {
+    if (GLManager::isWindowClosed)
+        isRunning = false;
+    return GLManager::isWindowClosed;
+}
+
 int MainManager::dialogStep() const {
     return world->editor->dialogStep;
 }
@@ -117,6 +124,8 @@ void MainManager::runFrame() {
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
+    if (endsWithClosedWindow())
+        return;
     if (scriptWatcher && scriptWatcher->hasChanged())
         reloadChangedScript();
     // Copies: a command that shows progress pumps events again, which refills these lists.
@@ -128,6 +137,8 @@ void MainManager::runFrame() {
         openMenuOnEscape(keys);
     else
         dispatchGameInput(keys, mouseEvents);
+    if (endsWithClosedWindow()) // while a long command showed its progress
+        return;
     LuaFuncs::world = world;
 
     int64_t manageStart = platform::counterMicroseconds();

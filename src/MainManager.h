@@ -56,6 +56,8 @@ public:
 private:
     void dispatchGameInput(const std::vector<TypedKey>& keys,
                            const std::vector<MouseEvent>& mouseEvents);
+    // The rest of the frame needs the window: once it is closed, the game stops.
+    bool endsWithClosedWindow();
     void handleMenus(const std::vector<TypedKey>& keys, const std::vector<MouseEvent>& mouseEvents);
     void handleMainMenuClick(int x, int y);
     void handleOptionsMenuClick(int x, int y);

@@ -4,7 +4,8 @@
 #include "Scene2D.h"
 
 void ProgressBar::draw(int64_t done, int64_t total, bool growing) {
-    if (deviceManager == NULL || GLManager::scene2D == NULL || total <= 0)
+    if (deviceManager == NULL || GLManager::scene2D == NULL || GLManager::isWindowClosed ||
+        total <= 0)
         return;
     int W = GLManager::windowSize.x();
     int H = GLManager::windowSize.y();

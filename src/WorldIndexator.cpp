@@ -152,6 +152,7 @@ void WorldIndexator::freeTable() {
 }
 
 void WorldIndexator::reset() {
+    noteAllChanged();
     freeTable();
     tableRegionSize = initialSize;
     regionOrigin = initialOrigin;
@@ -232,6 +233,7 @@ bool WorldIndexator::addZone(const CubeZone& zone) {
     Int3 posIndex;
     if (!place(zone.position, zone.size, posIndex))
         return false;
+    noteChange(posIndex);
     getRegion(posIndex)->addZone(zone);
     return true;
 }
@@ -240,6 +242,7 @@ void WorldIndexator::addObject(const CustomObject& object) {
     Int3 posIndex;
     bool res = place(object.position, Float3(0.f, 0.f, 0.f), posIndex);
     ASSERT(res);
+    noteChange(posIndex);
     CustomObject& added = getRegion(posIndex)->addObject(object);
     if (passDepth > 0)
         added.firstFrame = objectPass.frame + 1;
@@ -383,22 +386,7 @@ void WorldIndexator::reallocateStorage(const Int3& origin, const Int3& size) {
 }
 
 void WorldIndexator::crop() {
-    Int3 low = initialOrigin;
-    Int3 high(0, 0, 0);
-    for (int x = 0; x < tableRegionSize.x(); ++x)
-        for (int y = 0; y < tableRegionSize.y(); ++y)
-            for (int z = 0; z < tableRegionSize.z(); ++z) {
-                Int3 posIndex(x, y, z);
-                if (getRegion(posIndex)->isEmpty())
-                    continue;
-                low = minOf(low, posIndex + regionOrigin);
-                high = maxOf(high, posIndex + regionOrigin);
-            }
-    Int3 nearChange = low - regionOrigin;
-    Int3 farChange = high - regionOrigin - tableRegionSize + Int3(1, 1, 1);
-    if (nearChange == Int3(0, 0, 0) && farChange == Int3(0, 0, 0))
-        return;
-    resize(nearChange, farChange);
+    shrinkTowards(initialOrigin, initialSize);
 }
 
 void WorldIndexator::discardAllBuffers() {
@@ -529,11 +517,13 @@ bool WorldIndexator::isSolidAt(const Float3& point) const {
 }
 
 bool WorldIndexator::removeZoneAt(const Float3& point, bool nearest) {
+    noteChangeAt(point);
     WorldRegion* region = regionAt(point);
     return region != NULL && region->removeZoneAt(point, nearest);
 }
 
 bool WorldIndexator::removeObjectAt(const Float3& point, bool nearest) {
+    noteChangeAt(point);
     WorldRegion* region = regionAt(point);
     if (region != NULL && region->removeObjectAt(point, nearest))
         return true;
@@ -546,6 +536,7 @@ bool WorldIndexator::removeObjectAt(const Float3& point, bool nearest) {
 }
 
 void WorldIndexator::clearRegionAt(const Float3& point) {
+    noteChangeAt(point);
     WorldRegion* region = regionAt(point);
     if (region != NULL)
         region->clear();
@@ -650,6 +641,7 @@ void WorldIndexator::computeShadows(const std::vector<Int3>& regions, bool regio
     std::vector<std::unique_ptr<RegionShadowJob>> jobs;
     int64_t totalZones = 0;
     for (const Int3& posIndex : regions) {
+        noteChange(posIndex);
         jobs.emplace_back(new RegionShadowJob());
         jobs.back()->posIndex = posIndex;
         jobs.back()->region = getRegion(posIndex);
@@ -746,6 +738,7 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
         growToInclude(origin);
     if (!(count <= tableRegionSize))
         growToInclude(origin + count - Int3(1, 1, 1));
+    noteAllChanged();
     PacedProgress progress(progressDisplay, true);
     for (int x = 0; x < count.x(); ++x)
         for (int y = 0; y < count.y(); ++y)
@@ -759,4 +752,44 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
 
 int64_t WorldIndexator::walkStep(int x, int y, int z) const {
     return z + static_cast<int64_t>(tableRegionSize.z()) * (y + tableRegionSize.y() * x);
+}
+
+void WorldIndexator::shrinkTowards(const Int3& origin, const Int3& size) {
+    Int3 low = origin;
+    Int3 high = origin + size - Int3(1, 1, 1);
+    Int3 tableHigh = regionOrigin + tableRegionSize - Int3(1, 1, 1);
+    if (low == regionOrigin && high == tableHigh)
+        return;
+    for (int x = 0; x < tableRegionSize.x(); ++x)
+        for (int y = 0; y < tableRegionSize.y(); ++y)
+            for (int z = 0; z < tableRegionSize.z(); ++z)
+                if (!getRegion(Int3(x, y, z))->isEmpty()) {
+                    low = minOf(low, Int3(x, y, z) + regionOrigin);
+                    high = maxOf(high, Int3(x, y, z) + regionOrigin);
+                }
+    Int3 nearChange = maxOf(low, regionOrigin) - regionOrigin;
+    Int3 farChange = minOf(high, tableHigh) - tableHigh;
+    if (nearChange == Int3(0, 0, 0) && farChange == Int3(0, 0, 0))
+        return;
+    resize(nearChange, farChange);
+}
+
+void WorldIndexator::noteChange(const Int3& posIndex) const {
+    if (beforeRegionChange)
+        beforeRegionChange(posIndex + regionOrigin, *getRegion(posIndex));
+}
+
+void WorldIndexator::noteChangeAt(const Float3& point) const {
+    Int3 posIndex = regionIndexOf(point);
+    if (isInsideTable(posIndex))
+        noteChange(posIndex);
+}
+
+void WorldIndexator::noteAllChanged() const {
+    if (!beforeRegionChange)
+        return;
+    for (int x = 0; x < tableRegionSize.x(); ++x)
+        for (int y = 0; y < tableRegionSize.y(); ++y)
+            for (int z = 0; z < tableRegionSize.z(); ++z)
+                noteChange(Int3(x, y, z));
 }

@@ -49,6 +49,7 @@ public:
     void checkRoomFor(const Int3& a, const Int3& b, const std::string& what) const;
     // The same test as a text: the report, or empty when the table has room.
     std::string roomProblem(const Int3& a, const Int3& b, const std::string& what) const;
+    // Shrinks the table to the regions that hold something (and -1 and 0 on every axis).
     // Changes nothing (the regions keep their buffers) when the bounds stay the same.
     void crop();
     void discardAllBuffers();
@@ -81,6 +82,10 @@ public:
     void writeRegions(WorldFileWriter& out) const;
     void readRegions(WorldFileReader& in);
 
+    // Undo and redo: shrinks the table towards the given bounds (never below them), keeping every
+    // region that holds something.
+    void shrinkTowards(const Int3& origin, const Int3& size);
+
     float sizeOneRegion;
     Int3 regionOrigin;
     Int3 tableRegionSize;
@@ -93,6 +98,9 @@ public:
     bool loadProgressive = true;
     // Set by the world that shows the table in a window; empty for tools and tests without one.
     ProgressDisplay progressDisplay;
+    // Set while an editor operation runs: called with a region's absolute index before its zones
+    // or objects change (possibly more than once), so that the operation can be undone.
+    std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
 
 private:
     struct CellInView {
@@ -121,6 +129,11 @@ private:
     void computeShadows(const std::vector<Int3>& regions, bool regionLines, int threadCount);
     // The place of cell (x, y, z) in the x, y, z walk of the table (z innermost).
     int64_t walkStep(int x, int y, int z) const;
+
+    // Tell beforeRegionChange, when set, of regions about to change.
+    void noteChange(const Int3& posIndex) const;
+    void noteChangeAt(const Float3& point) const;
+    void noteAllChanged() const;
 
     ObjectPass objectPass;
     int passDepth = 0; // a script run by one pass can start another (draw3DWorld in lua_manage)

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -239,4 +244,109 @@ TEST(EditorMenus, AllOfAFramesClicksActAfterACommandThatShowsProgress) {
     EXPECT_EQ(countOccurrences(r.out, "==== Loading world from file '" + w.data + "'\n"), 2u);
     EXPECT_EQ(countOccurrences(r.out, "==== Saving world to file '" + w.data + "'\n"), 1u)
         << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+}
+
+namespace {
+
+// Waits until the program has written the file anew (saves are replaced by a rename).
+std::string savedBytes(const std::string& path, const std::string& keys) {
+    struct stat before = {};
+    stat(path.c_str(), &before);
+    xdotool(keys);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        struct stat now = {};
+        if (stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return readFile(path);
+}
+
+// Marks the cursor's corner, moves the cursor one cube on every axis and fills the box.
+const char* const fillOneCube =
+    "key space sleep 0.2 key Right Up Prior sleep 0.2 key space sleep 0.4";
+
+} // namespace
+
+TEST(EditorHistory, UndoRedoAndReloadWithRealKeysThenQuittingKeepsTheUnsavedWork) {
+    EditedWorld w;
+    std::string emptyWorld, oneCube, afterUndo, afterRedo, unsavedBack, damaged;
+    std::string shot = buildPath("editor_history.png");
+    ProcessResult r =
+        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config,
+                    "--screenshot", shot},
+                   [&](const std::string&) {
+                       w.waitUntilRunning();
+                       xdotool("key a sleep 0.3");
+                       addCubeTypeThroughTheDialog("dirt.png");
+                       emptyWorld = savedBytes(w.data, "key s");
+                       xdotool(fillOneCube);
+                       afterUndo = savedBytes(w.data, "key ctrl+z sleep 0.3 key s");
+                       afterRedo = savedBytes(w.data, "key ctrl+y sleep 0.3 key s");
+                       // A reload by mistake: its undo gives the unsaved world back.
+                       unsavedBack =
+                           savedBytes(w.data, "key ctrl+z sleep 0.3 key l sleep 0.5 key ctrl+z "
+                                              "sleep 0.3 key s");
+                       xdotool("key ctrl+shift+z sleep 0.5"); // redoes the reload: the cube again
+                       damaged = "WORLD" + std::string(20, '\x7f');
+                       writeFile(w.data, damaged);
+                       xdotool("key l sleep 0.5");
+                       w.signalDone(); // the script quits: the shutdown of every quit
+                   });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(afterUndo, emptyWorld) << "the fill undone";
+    EXPECT_EQ(afterRedo.size(), emptyWorld.size() + 56) << "the fill redone: one zone more";
+    EXPECT_EQ(unsavedBack, emptyWorld);
+    for (const char* line : {"Undone: Fill box\n", "Redone: Fill box\n", "Undone: Load world\n",
+                             "Redone: Load world\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("==== World not reloaded: '" + w.data +
+                         "' is missing or damaged; the world in memory is kept as it was\n"
+                         "Condition: versionFile == 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(readFile(w.data), damaged) << "the world file is never written at quit";
+    EXPECT_EQ(readFile(w.data + ".unsaved"), afterRedo) << "the world in memory, kept";
+    EXPECT_NE(r.out.find("==== Unsaved changes of the editor written to '" + w.data +
+                         ".unsaved'; '" + w.data + "' is unchanged\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(EditorHistory, StartUpTellsOfUnsavedWorkAndClosingTheWindowKeepsIt) {
+    EditedWorld w;
+    std::string withType;
+    ProcessResult first =
+        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
+                   [&](const std::string&) {
+                       w.waitUntilRunning();
+                       xdotool("key a sleep 0.3");
+                       addCubeTypeThroughTheDialog("dirt.png");
+                       withType = savedBytes(w.data, "key s");
+                       w.signalDone();
+                   });
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    for (const char* signal : {"/ready", "/done"})
+        std::remove((w.directory + signal).c_str());
+    std::string unsaved = w.data + ".unsaved";
+    writeFile(unsaved, withType);
+    struct timespec older[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, w.data.c_str(), older, 0), 0);
+
+    ProcessResult second =
+        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
+                   [&](const std::string& window) {
+                       w.waitUntilRunning();
+                       xdotool("key a sleep 0.3");
+                       xdotool(fillOneCube);
+                       runProcess({buildPath("tests/close_window_probe"), window});
+                   });
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("Unsaved editor work of an earlier run is in '" + unsaved +
+                              "', newer than '" + w.data + "': to use it, rename it to '" + w.data +
+                              "' or start with --world_dat " + unsaved + "\n"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(readFile(w.data), withType);
+    EXPECT_EQ(readFile(unsaved).size(), withType.size() + 56) << "the cube filled before closing";
 }

@@ -52,16 +52,21 @@ TEST(KeyboardMapping, CaseFoldsAsciiLettersOnly) {
         EXPECT_EQ(KeyboardManager::lowerCased(c.first), c.second) << c.first;
 }
 
-TEST(KeyboardState, TypedKeysSayWhichCameFromSpecialKeys) {
+TEST(KeyboardState, TypedKeysSayWhichCameFromSpecialKeysAndTheirModifiers) {
     KeyboardManager k;
     k.onKeyDown('a');
     k.onKeyDown('a'); // auto-repeat appends again
     k.onSpecialKeyDown(KEY_PAGE_UP);
-    k.onKeyDown('!');
+    k.onKeyDown('!', KeyboardManager::unknownPhysicalKey, KEY_MODIFIER_SHIFT);
     k.onSpecialKeyDown(-1); // a special key without a code of ours
+    k.onKeyDown(26, KeyboardManager::unknownPhysicalKey, KEY_MODIFIER_CTRL); // Ctrl+Z
+    k.onSpecialKeyDown(KEY_F2, KEY_MODIFIER_ALT);
     EXPECT_EQ(k.typedKeys,
               (std::vector<TypedKey>{TypedKey::character('a'), TypedKey::character('a'),
-                                     TypedKey::special(KEY_PAGE_UP), TypedKey::character('!')}));
+                                     TypedKey::special(KEY_PAGE_UP),
+                                     TypedKey::character('!', KEY_MODIFIER_SHIFT),
+                                     TypedKey::character(26, KEY_MODIFIER_CTRL),
+                                     TypedKey::special(KEY_F2, KEY_MODIFIER_ALT)}));
     k.startFrame();
     EXPECT_TRUE(k.typedKeys.empty());
 }

@@ -236,8 +236,8 @@ TEST_F(EditorTest, DDeletesTheNearestZoneOfTheCursorRegion) {
 }
 
 TEST_F(EditorTest, SaveAndLoadUseTheWorldFileAndResetTheCubeType) {
-    addType("rock");
-    addType("sand");
+    addType("rock.png"); // a reload checks that the types' textures exist
+    addType("sand.png");
     ASSERT_TRUE(world->fillBox(Int3(0, 0, 0), Int3(4, 2, 4), 0));
     testing::internal::CaptureStdout();
     key('s');
@@ -640,7 +640,7 @@ protected:
 TEST_F(EditorMenuTest, ItemsReplaceTheirMenuWithTheChildBelowAndRight) {
     openTopMenu();
     ASSERT_EQ(titles(), std::vector<std::string>{"Menu"});
-    EXPECT_EQ(last()->items.size(), 8u);
+    EXPECT_EQ(last()->items.size(), 10u);
     click("Menu", 6);
     EXPECT_EQ(titles(), std::vector<std::string>{"Shadows calculation"});
     EXPECT_EQ(last()->x, 150);

@@ -1,0 +1,157 @@
+// What undo costs on a generated landscape of 32 x 32 regions: the memory and time of one box
+// fill's step for a box in one region and for one across 8 x 8 regions, and undoing a heightmap
+// landscape (F2 + g) against generating it.
+#include "BenchWorld.h"
+#include "Editor3D.h"
+#include "Editor3DWorldGeneration.h"
+#include "WorldFileWriter.h"
+#include "WorldIndexator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const int cubesPerRegion = 16;
+
+// The test textures and the demo's heightmap, side by side in a directory of their own.
+const std::string& landscapeDirectory() {
+    static std::string directory;
+    if (!directory.empty())
+        return directory;
+    directory = benchDirectory();
+    const std::string data = TESSERA_SOURCE_DIR "/tests/data/cube_world/";
+    for (const char* name : {"cube_textures", "cube_shadowed_textures",
+                             "black_semi_transparent.png", "water.png", "water_sub.png"})
+        if (symlink((data + name).c_str(), (directory + "/" + name).c_str()) != 0)
+            std::perror("symlink");
+    if (symlink(TESSERA_SOURCE_DIR "/game/world_heightmap.png",
+                (directory + "/world_heightmap.png").c_str()) != 0)
+        std::perror("symlink");
+    return directory;
+}
+
+// 32 x 32 regions of 16 x 16 cubes of heightmap terrain, generated once and kept as a file.
+const std::string& landscapeFile() {
+    static std::string path;
+    if (!path.empty())
+        return path;
+    IndexedWorld& world = benchWorld();
+    Editor3DWorldGeneration generation(&world);
+    generation.generateFromHeightmap(Int3(0, 0, 0), cubesPerRegion, 0, 1, 32, -1);
+    path = landscapeDirectory() + "/landscape.dat";
+    world.save(path);
+    world.resetRegions();
+    return path;
+}
+
+// Each benchmark edits the landscape with an editor of its own and leaves the world empty
+// for the others.
+struct EditedLandscape {
+    std::streambuf* output;
+    std::unique_ptr<Editor3D> editor;
+
+    EditedLandscape() : output(std::cout.rdbuf(nullptr)) {
+        ensureBenchDevice();
+        if (chdir(landscapeDirectory().c_str()) != 0)
+            std::perror("chdir");
+        benchWorld().load(landscapeFile());
+        editor.reset(new Editor3D(nullptr, &benchWorld(), landscapeFile()));
+    }
+    ~EditedLandscape() {
+        editor.reset();
+        benchWorld().resetRegions();
+        if (chdir(TESSERA_SOURCE_DIR "/tests/data/cube_world") != 0)
+            std::perror("chdir");
+        std::cout.rdbuf(output);
+    }
+    // A box through the terrain, regionsPerSide regions wide along x and z.
+    void fillBox(int regionsPerSide) {
+        editor->mark = Int3(3, 2, 3);
+        editor->isMarkActive = true;
+        int far = 3 + cubesPerRegion * (regionsPerSide - 1) + 4;
+        editor->cursor = Int3(far, 6, far);
+        editor->markOrFillBox();
+    }
+    // What the regions such a box touches hold (their zone and object blocks).
+    static double contentBytes(int regionsPerSide) {
+        size_t bytes = 0;
+        for (int x = 0; x < regionsPerSide; ++x)
+            for (int z = 0; z < regionsPerSide; ++z)
+                bytes += worldIndexator->getRegion(Int3(x, 0, z) - worldIndexator->regionOrigin)
+                             ->recordBytes();
+        return static_cast<double>(bytes);
+    }
+    static double worldBytes() {
+        WorldFileWriter out;
+        benchWorld().encode(out);
+        return static_cast<double>(out.data.size());
+    }
+};
+
+void BM_FillBoxStep(benchmark::State& state) {
+    EditedLandscape landscape;
+    int regionsPerSide = static_cast<int>(state.range(0));
+    size_t stepBytes = 0;
+    state.counters["contentBytes"] = EditedLandscape::contentBytes(regionsPerSide);
+    state.counters["worldBytes"] = EditedLandscape::worldBytes();
+    for (auto _ : state) {
+        landscape.fillBox(regionsPerSide);
+        state.PauseTiming();
+        stepBytes = landscape.editor->history.memoryBytes();
+        landscape.editor->history.undo();
+        state.ResumeTiming();
+    }
+    double regions = regionsPerSide * regionsPerSide;
+    state.counters["regions"] = regions;
+    state.counters["stepBytes"] = static_cast<double>(stepBytes);
+    state.counters["bytesPerRegion"] = static_cast<double>(stepBytes) / regions;
+    state.counters["stepPerContent"] =
+        static_cast<double>(stepBytes) / state.counters["contentBytes"];
+}
+
+void BM_UndoFillBox(benchmark::State& state) {
+    EditedLandscape landscape;
+    int regionsPerSide = static_cast<int>(state.range(0));
+    landscape.fillBox(regionsPerSide);
+    for (auto _ : state) {
+        landscape.editor->history.undo();
+        state.PauseTiming();
+        landscape.editor->history.redo();
+        state.ResumeTiming();
+    }
+    state.counters["regions"] = regionsPerSide * regionsPerSide;
+}
+
+// F2 + g over the landscape: 8 x 8 tiles of the heightmap around the cursor.
+void BM_GenerateHeightmapLandscape(benchmark::State& state) {
+    EditedLandscape landscape;
+    for (auto _ : state) {
+        landscape.editor->generateFromHeightmap(8);
+        state.PauseTiming();
+        state.counters["stepBytes"] = static_cast<double>(landscape.editor->history.memoryBytes());
+        landscape.editor->history.undo();
+        state.ResumeTiming();
+    }
+}
+
+void BM_UndoHeightmapLandscape(benchmark::State& state) {
+    EditedLandscape landscape;
+    landscape.editor->generateFromHeightmap(8);
+    for (auto _ : state) {
+        landscape.editor->history.undo();
+        state.PauseTiming();
+        landscape.editor->history.redo();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_FillBoxStep)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoFillBox)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateHeightmapLandscape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoHeightmapLandscape)->Unit(benchmark::kMillisecond);
+
+} // namespace
