@@ -262,9 +262,11 @@ std::string savedBytes(const std::string& path, const std::string& keys) {
     return readFile(path);
 }
 
-// Marks the cursor's corner, moves the cursor one cube on every axis and fills the box.
+// Puts the cursor at the origin, marks its corner, moves it one cube on every axis and fills
+// the box. Not where the editor opened: that is at the player's feet, and the player falls
+// through the empty world, farther the slower the frames run.
 const char* const fillOneCube =
-    "key space sleep 0.2 key Right Up Prior sleep 0.2 key space sleep 0.4";
+    "key i sleep 0.2 key space sleep 0.2 key Right Up Prior sleep 0.2 key space sleep 0.4";
 
 } // namespace
 
