@@ -55,15 +55,6 @@ void eraseIdentities(std::list<CustomObject>& objects, std::unordered_set<uint64
             ++it;
     }
 }
-
-template <typename Visit> void forEachRegion(const Visit& visit) {
-    Int3 size = worldIndexator->tableRegionSize;
-    for (int x = 0; x < size.x(); ++x)
-        for (int y = 0; y < size.y(); ++y)
-            for (int z = 0; z < size.z(); ++z)
-                visit(Int3(x, y, z) + worldIndexator->regionOrigin,
-                      *worldIndexator->getRegion(Int3(x, y, z)));
-}
 } // namespace
 
 WorldChange::WorldChange() {
@@ -188,8 +179,8 @@ bool WorldChange::removedTypesAreUnused(int typeCount, std::string& refusal) con
     if (typeCount >= getNbCubeType())
         return true;
     int unusable = -1;
-    forEachRegion([&](const Int3& absoluteIndex, const WorldRegion& region) {
-        auto record = regions.find(keyOf(absoluteIndex));
+    worldIndexator->forEachIndexedRegion([&](const Int3& posIndex, const WorldRegion& region) {
+        auto record = regions.find(keyOf(posIndex + worldIndexator->regionOrigin));
         if (record != regions.end() && record->second.zonesChanged)
             return;
         for (const CubeZone& zone : region.cubeZones)
@@ -231,8 +222,8 @@ void WorldChange::removeObjects(bool isUndo) const {
         moved.insert(identities.begin(), identities.end());
     }
     if (!moved.empty())
-        forEachRegion(
-            [&](const Int3&, WorldRegion& region) { eraseIdentities(region.objects, moved); });
+        worldIndexator->forEachRegion(
+            [&moved](WorldRegion& region) { eraseIdentities(region.objects, moved); });
 }
 
 // Copies go back at the places they had, in increasing order, which rebuilds the list exactly

@@ -694,13 +694,10 @@ void WorldIndexator::writeRegions(WorldFileWriter& out) const {
         out.writeInt32(regionOrigin[a]);
     for (int a = 0; a < 3; ++a)
         out.writeInt32(tableRegionSize[a]);
-    for (int x = 0; x < tableRegionSize.x(); ++x)
-        for (int y = 0; y < tableRegionSize.y(); ++y)
-            for (int z = 0; z < tableRegionSize.z(); ++z) {
-                WorldRegion* region = getRegion(Int3(x, y, z));
-                region->write(out, REGION_BLOCK_ZONES);
-                region->write(out, REGION_BLOCK_OBJECTS);
-            }
+    forEachRegion([&out](const WorldRegion& region) {
+        region.write(out, REGION_BLOCK_ZONES);
+        region.write(out, REGION_BLOCK_OBJECTS);
+    });
 }
 
 void WorldIndexator::readRegions(WorldFileReader& in) {
@@ -760,13 +757,12 @@ void WorldIndexator::shrinkTowards(const Int3& origin, const Int3& size) {
     Int3 tableHigh = regionOrigin + tableRegionSize - Int3(1, 1, 1);
     if (low == regionOrigin && high == tableHigh)
         return;
-    for (int x = 0; x < tableRegionSize.x(); ++x)
-        for (int y = 0; y < tableRegionSize.y(); ++y)
-            for (int z = 0; z < tableRegionSize.z(); ++z)
-                if (!getRegion(Int3(x, y, z))->isEmpty()) {
-                    low = minOf(low, Int3(x, y, z) + regionOrigin);
-                    high = maxOf(high, Int3(x, y, z) + regionOrigin);
-                }
+    forEachIndexedRegion([&](const Int3& posIndex, const WorldRegion& region) {
+        if (!region.isEmpty()) {
+            low = minOf(low, posIndex + regionOrigin);
+            high = maxOf(high, posIndex + regionOrigin);
+        }
+    });
     Int3 nearChange = maxOf(low, regionOrigin) - regionOrigin;
     Int3 farChange = minOf(high, tableHigh) - tableHigh;
     if (nearChange == Int3(0, 0, 0) && farChange == Int3(0, 0, 0))
@@ -788,8 +784,6 @@ void WorldIndexator::noteChangeAt(const Float3& point) const {
 void WorldIndexator::noteAllChanged() const {
     if (!beforeRegionChange)
         return;
-    for (int x = 0; x < tableRegionSize.x(); ++x)
-        for (int y = 0; y < tableRegionSize.y(); ++y)
-            for (int z = 0; z < tableRegionSize.z(); ++z)
-                noteChange(Int3(x, y, z));
+    forEachIndexedRegion(
+        [this](const Int3& posIndex, const WorldRegion&) { noteChange(posIndex); });
 }

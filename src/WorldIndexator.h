@@ -54,12 +54,15 @@ public:
     void crop();
     void discardAllBuffers();
     bool isCubeTypeUsed(int cubeTypeId) const;
-    // Calls visit on every region of the table, x outermost, then y, then z.
-    template <typename Visit> void forEachRegion(Visit visit) const {
+    // Calls visit(posIndex, region) on every region of the table, x outermost, then y, then z.
+    template <typename Visit> void forEachIndexedRegion(Visit visit) const {
         for (int x = 0; x < tableRegionSize.x(); ++x)
             for (int y = 0; y < tableRegionSize.y(); ++y)
                 for (int z = 0; z < tableRegionSize.z(); ++z)
-                    visit(*getRegion(Int3(x, y, z)));
+                    visit(Int3(x, y, z), *getRegion(Int3(x, y, z)));
+    }
+    template <typename Visit> void forEachRegion(Visit visit) const {
+        forEachIndexedRegion([&visit](const Int3&, WorldRegion& region) { visit(region); });
     }
     void setLoadProgressive(bool flag);
 
