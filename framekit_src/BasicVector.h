@@ -101,6 +101,13 @@ inline Float3 toFloat3(const Int3& v) {
     return Float3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
 }
 
+// The floor of a value within +-2^30 as an int. std::floor is a library call on the baseline
+// x86-64 target, and placing a million zones looks up two regions each.
+inline int floorToInt(float value) {
+    int truncated = static_cast<int>(value);
+    return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
+}
+
 inline float distance(const Float3& a, const Float3& b) {
     return (a - b).length();
 }

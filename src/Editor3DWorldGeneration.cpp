@@ -142,6 +142,14 @@ void Editor3DWorldGeneration::startSquare(const Int3& centre, int kind,
         list->clear();
     recordedBoxes.reset(centre.x() - u - clusterReach, centre.z() - u - clusterReach,
                         rangeGeneration + 2 * clusterReach + 1);
+    divideSide(centre.x() - u, rangeGeneration, sizeHeightmap.width(), cellBoundsX);
+    divideSide(centre.z() - u, rangeGeneration, sizeHeightmap.height(), cellBoundsZ);
+}
+
+void Editor3DWorldGeneration::divideSide(int low, int range, int cells, std::vector<int>& bounds) {
+    bounds.resize(static_cast<size_t>(cells) + 1);
+    for (int i = 0; i <= cells && cells > 0; ++i)
+        bounds[static_cast<size_t>(i)] = low + (i * range) / cells;
 }
 
 void Editor3DWorldGeneration::record(const Int3& begin, const Int3& end) {
@@ -229,14 +237,13 @@ int Editor3DWorldGeneration::heightOf(int i, int j) const {
 }
 
 Int3 Editor3DWorldGeneration::cellBegin(int i, int j) const {
-    return Int3(squareCentre.x() - u + (i * range) / squareGrid.width(), squareCentre.y(),
-                squareCentre.z() - u + (j * range) / squareGrid.height());
+    return Int3(cellBoundsX[static_cast<size_t>(i)], squareCentre.y(),
+                cellBoundsZ[static_cast<size_t>(j)]);
 }
 
 Int3 Editor3DWorldGeneration::cellEnd(int i, int j) const {
-    return Int3(squareCentre.x() - u + ((i + 1) * range) / squareGrid.width(),
-                squareCentre.y() + heightOf(i, j),
-                squareCentre.z() - u + ((j + 1) * range) / squareGrid.height());
+    return Int3(cellBoundsX[static_cast<size_t>(i) + 1], squareCentre.y() + heightOf(i, j),
+                cellBoundsZ[static_cast<size_t>(j) + 1]);
 }
 
 // Vertical runs follow z down each column i, horizontal runs follow x along each row j.

@@ -90,6 +90,7 @@ private:
     void layTerrain();
     bool isUniform() const;
     int heightOf(int i, int j) const;
+    static void divideSide(int low, int range, int cells, std::vector<int>& bounds);
     Int3 cellBegin(int i, int j) const;
     Int3 cellEnd(int i, int j) const;
     void collectRuns(bool isVertical);
@@ -112,6 +113,9 @@ private:
     GridSize squareGrid;
     int range = 0; // side of the square in cubes
     int u = 0;     // half of the side, rounded down
+    // Where the heightmap cells of the square begin along x and z; one more bound ends the last.
+    std::vector<int> cellBoundsX;
+    std::vector<int> cellBoundsZ;
     int bodyCubeType = 0;
     int topCubeType = 0;
     LandscapeBoxIndex recordedBoxes;

@@ -32,8 +32,11 @@ Int3 maxOf(const Int3& a, const Int3& b) {
 }
 
 int regionOfCorner(int corner, int cubesPerRegion) {
-    return static_cast<int>(
-        std::floor(static_cast<float>(corner) / static_cast<float>(cubesPerRegion)));
+    float region = static_cast<float>(corner) / static_cast<float>(cubesPerRegion);
+    const float limit = 1073741824.f;
+    if (region > -limit && region < limit)
+        return floorToInt(region);
+    return static_cast<int>(std::floor(region));
 }
 } // namespace
 
@@ -277,7 +280,8 @@ bool IndexedWorld::fillPart(const Int3& a, const Int3& b, int type) {
     Float3 size = toFloat3(worldPositionOf(positionMax - positionMin));
     Float3 half(size.x() * 0.5f, size.y() * 0.5f, size.z() * 0.5f);
     Float3 centre = toFloat3(worldPositionOf(positionMin)) + half;
-    return addZone(centre, size, type);
+    // The type was checked by fillBox.
+    return worldIndexator->addZone(CubeZone(type, centre, size));
 }
 
 void IndexedWorld::drawWater(float innerDistance, float outerDistance) {

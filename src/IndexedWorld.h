@@ -55,7 +55,6 @@ public:
 
     // Boxes between two grid corners (cube units), cut at region borders into one zone each.
     bool fillBox(const Int3& a, const Int3& b, int type);
-    bool fillPart(const Int3& a, const Int3& b, int type);
 
     // Sizes the sea square and draws it, when "enable_water" is on.
     void drawWater(float innerDistance, float outerDistance);
@@ -63,6 +62,8 @@ public:
     Water* water = nullptr;
 
 private:
+    // One region's part of a box, of a type fillBox has checked.
+    bool fillPart(const Int3& a, const Int3& b, int type);
     // error: the errno of the failed step, taken before any clean-up can change it.
     static bool reportSaveFailure(const std::string& path, const std::string& reason, int error);
     static void keepPermissions(const std::string& replaced, FILE* file);

@@ -3,6 +3,7 @@
 #include "FailureReport.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -28,8 +29,10 @@ void LandscapeBoxIndex::reset(int lowX, int lowZ, int parSide) {
     columns.resize(static_cast<size_t>(side) * side);
     for (Column& column : columns)
         column.clear();
+    tops.assign(columns.size(), std::numeric_limits<int64_t>::min());
     asideBoxes.clear();
     boxCount = 0;
+    boxesInCells = 0;
     cellSide = std::max(columnsPerCell, (side + maxCellsPerAxis - 1) / maxCellsPerAxis);
     cellsPerAxis = (side + cellSide - 1) / cellSide;
     cells.resize(static_cast<size_t>(cellsPerAxis) * cellsPerAxis);
@@ -42,16 +45,27 @@ bool LandscapeBoxIndex::isInside(int64_t x, int64_t z) const {
            z < static_cast<int64_t>(originZ) + side;
 }
 
-LandscapeBoxIndex::Column& LandscapeBoxIndex::columnAt(int64_t x, int64_t z) {
-    return columns[static_cast<size_t>((z - originZ) * side + (x - originX))];
-}
-
-const LandscapeBoxIndex::Column& LandscapeBoxIndex::columnAt(int64_t x, int64_t z) const {
-    return columns[static_cast<size_t>((z - originZ) * side + (x - originX))];
+size_t LandscapeBoxIndex::columnIndex(int64_t x, int64_t z) const {
+    return static_cast<size_t>((z - originZ) * side + (x - originX));
 }
 
 // Spans that overlap or touch the new one become one: a box resting on another continues it.
-void LandscapeBoxIndex::fill(Column& column, int64_t begin, int64_t end) {
+inline void LandscapeBoxIndex::fill(size_t index, int64_t begin, int64_t end) {
+    tops[index] = std::max(tops[index], end);
+    Column& column = columns[index];
+    // Most boxes land on the top of a column, or repeat its top span.
+    if (column.empty() || column.back().end < begin) {
+        column.push_back(Span{begin, end});
+        return;
+    }
+    if (column.back().begin <= begin) {
+        column.back().end = std::max(column.back().end, end);
+        return;
+    }
+    fillBelowTop(column, begin, end);
+}
+
+void LandscapeBoxIndex::fillBelowTop(Column& column, int64_t begin, int64_t end) {
     auto first = std::lower_bound(column.begin(), column.end(), begin,
                                   [](const Span& s, int64_t y) { return s.end < y; });
     auto last = first;
@@ -77,26 +91,54 @@ int LandscapeBoxIndex::cellOf(int64_t coordinate, int low) const {
 
 void LandscapeBoxIndex::add(const Int3& begin, const Int3& end) {
     int box = boxCount++;
-    std::pair<int64_t, int64_t> xs = coveredColumns(begin.x(), end.x());
-    std::pair<int64_t, int64_t> zs = coveredColumns(begin.z(), end.z());
-    for (int cx = cellOf(xs.first, originX); cx <= cellOf(xs.second, originX); ++cx)
-        for (int cz = cellOf(zs.first, originZ); cz <= cellOf(zs.second, originZ); ++cz)
-            cells[static_cast<size_t>(cz) * cellsPerAxis + cx].push_back(box);
     bool filled = end > begin && isInside(begin.x(), begin.z()) &&
                   isInside(static_cast<int64_t>(end.x()) - 1, static_cast<int64_t>(end.z()) - 1);
     if (!filled) {
         asideBoxes.push_back(box);
         return;
     }
-    for (int64_t x = begin.x(); x < end.x(); ++x)
-        for (int64_t z = begin.z(); z < end.z(); ++z)
-            fill(columnAt(x, z), begin.y(), end.y());
+    int64_t width = static_cast<int64_t>(end.x()) - begin.x();
+    for (int64_t z = begin.z(); z < end.z(); ++z) {
+        size_t row = columnIndex(begin.x(), z);
+        for (int64_t i = 0; i < width; ++i)
+            fill(row + static_cast<size_t>(i), begin.y(), end.y());
+    }
 }
 
-// Each column under the box raises the base over the spans that hold it (a span [b, e) holds
-// the bases from b - height to e), and so do the boxes kept aside; the rounds end when none
-// does. Every rise crosses heights that the span or box that caused it holds, so the base
-// ends at the lowest free one.
+void LandscapeBoxIndex::fileInCells(const std::vector<Int3>& begins,
+                                    const std::vector<Int3>& ends) const {
+    for (; boxesInCells < boxCount; ++boxesInCells) {
+        const Int3& begin = begins[static_cast<size_t>(boxesInCells)];
+        const Int3& end = ends[static_cast<size_t>(boxesInCells)];
+        std::pair<int64_t, int64_t> xs = coveredColumns(begin.x(), end.x());
+        std::pair<int64_t, int64_t> zs = coveredColumns(begin.z(), end.z());
+        for (int cx = cellOf(xs.first, originX); cx <= cellOf(xs.second, originX); ++cx)
+            for (int cz = cellOf(zs.first, originZ); cz <= cellOf(zs.second, originZ); ++cz)
+                cells[static_cast<size_t>(cz) * cellsPerAxis + cx].push_back(boxesInCells);
+    }
+}
+
+// Raises the base over the spans of the column that hold it (a span [b, e) holds the bases
+// from b - height to e); true when it rose. Most columns hold a span or two.
+inline bool LandscapeBoxIndex::riseOver(const Column& column, int64_t height, int64_t& base) {
+    auto span = column.begin();
+    if (column.size() > 8)
+        span = std::upper_bound(column.begin(), column.end(), base,
+                                [](int64_t y, const Span& s) { return y < s.end; });
+    while (span != column.end() && span->end <= base)
+        ++span;
+    bool rose = false;
+    for (; span != column.end() && span->begin - height <= base; ++span) {
+        base = span->end;
+        rose = true;
+    }
+    return rose;
+}
+
+// Each column under the box, and each box kept aside, raises the base over what holds it,
+// in turn and round again, until all of them in a row leave it where it is. Every rise
+// crosses heights that the span or box that caused it holds, so the base ends at the lowest
+// free one, whatever the order.
 int LandscapeBoxIndex::lowestFreeBase(const Int3& B, const Int3& E, const std::vector<Int3>& begins,
                                       const std::vector<Int3>& ends) const {
     // Spans that touch are merged, which holds only for boxes no lower at their end.
@@ -108,33 +150,43 @@ int LandscapeBoxIndex::lowestFreeBase(const Int3& B, const Int3& E, const std::v
     int64_t fromZ = std::max<int64_t>(std::min(B.z(), E.z()), originZ);
     int64_t toZ =
         std::min<int64_t>(std::max(B.z(), E.z()), static_cast<int64_t>(originZ) + side - 1);
+    int64_t width = std::max<int64_t>(0, toX - fromX + 1);
+    int64_t depth = std::max<int64_t>(0, toZ - fromZ + 1);
+    int64_t checkCount = width * depth + static_cast<int64_t>(asideBoxes.size());
     int64_t base = B.y();
-    for (bool rose = true; rose;) {
-        rose = false;
-        for (int64_t x = fromX; x <= toX; ++x)
-            for (int64_t z = fromZ; z <= toZ; ++z) {
-                const Column& column = columnAt(x, z);
-                auto span = std::upper_bound(column.begin(), column.end(), base,
-                                             [](int64_t y, const Span& s) { return y < s.end; });
-                for (; span != column.end() && span->begin - height <= base; ++span) {
-                    base = span->end;
-                    rose = true;
-                }
+    if (checkCount == 0)
+        return static_cast<int>(base);
+    // The checks in a row that left the base where it was, the last one that raised it
+    // included.
+    int64_t unmoved = 0;
+    for (;;) {
+        for (int64_t z = fromZ; z < fromZ + depth; ++z) {
+            size_t row = columnIndex(fromX, z);
+            for (size_t column = row; column < row + static_cast<size_t>(width); ++column) {
+                // A column that ends below the base holds none of it.
+                if (tops[column] > base && riseOver(columns[column], height, base))
+                    unmoved = 1;
+                else if (++unmoved == checkCount)
+                    return static_cast<int>(base);
             }
+        }
         for (int box : asideBoxes) {
+            const Int3& begin = begins[static_cast<size_t>(box)];
+            const Int3& end = ends[static_cast<size_t>(box)];
             Int3 lifted(0, static_cast<int>(base - B.y()), 0);
-            if (overlaps(B + lifted, E + lifted, begins[static_cast<size_t>(box)],
-                         ends[static_cast<size_t>(box)])) {
-                base = ends[static_cast<size_t>(box)].y();
-                rose = true;
+            if (overlaps(B + lifted, E + lifted, begin, end)) {
+                base = end.y();
+                unmoved = 1;
+            } else if (++unmoved == checkCount) {
+                return static_cast<int>(base);
             }
         }
     }
-    return static_cast<int>(base);
 }
 
 int LandscapeBoxIndex::highestTopAt(int x, int z, const std::vector<Int3>& begins,
                                     const std::vector<Int3>& ends) const {
+    fileInCells(begins, ends);
     int top = ends[0].y();
     for (int k :
          cells[static_cast<size_t>(cellOf(z, originZ)) * cellsPerAxis + cellOf(x, originX)]) {

@@ -38,20 +38,27 @@ private:
     using Column = std::vector<Span>;
 
     bool isInside(int64_t x, int64_t z) const;
-    Column& columnAt(int64_t x, int64_t z);
-    const Column& columnAt(int64_t x, int64_t z) const;
-    static void fill(Column& column, int64_t begin, int64_t end);
+    size_t columnIndex(int64_t x, int64_t z) const;
+    void fill(size_t index, int64_t begin, int64_t end);
+    static void fillBelowTop(Column& column, int64_t begin, int64_t end);
+    static bool riseOver(const Column& column, int64_t height, int64_t& base);
     int cellOf(int64_t coordinate, int low) const;
+    void fileInCells(const std::vector<Int3>& begins, const std::vector<Int3>& ends) const;
 
     int originX = 0;
     int originZ = 0;
     int side = 0;
     std::vector<Column> columns;
+    // The end of each column's highest span, apart from the spans: most columns a cluster
+    // looks at end below its base.
+    std::vector<int64_t> tops;
     // Boxes the columns do not hold, by number.
     std::vector<int> asideBoxes;
     int boxCount = 0;
-    // Box numbers in cells of a few columns a side, for the objects' ground.
+    // Box numbers in cells of a few columns a side, for the objects' ground. Filed when an
+    // object first asks after boxes were added: most landscapes ask for no objects.
     int cellSide = 1;
     int cellsPerAxis = 1;
-    std::vector<std::vector<int>> cells;
+    mutable std::vector<std::vector<int>> cells;
+    mutable int boxesInCells = 0;
 };

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 WorldIndexator* worldIndexator = NULL;
 
@@ -30,11 +31,12 @@ const Int3 initialSize(2, 2, 2);
 
 // floor towards minus infinity, kept within int range (NaN counts as 0).
 int floorToIndex(float value) {
-    float f = std::floor(value);
-    if (!(f == f))
-        return 0;
     const float limit = 1073741824.f;
-    return static_cast<int>(std::max(-limit, std::min(limit, f)));
+    if (value > -limit && value < limit)
+        return floorToInt(value);
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(value < 0.f ? -limit : limit);
 }
 
 Int3 minOf(const Int3& a, const Int3& b) {
@@ -197,29 +199,32 @@ Float3 WorldIndexator::centreOfAbsoluteIndex(const Int3& absoluteIndex) const {
     return centre;
 }
 
-bool WorldIndexator::place(const Float3& centre, const Float3& size, Int3& posIndex) {
-    Float3 half(size.x() / 2, size.y() / 2, size.z() / 2);
-    Float3 low = centre - half;
-    Float3 high = centre + half;
+// A box that only touches the next region by rounding belongs to the first one: its high
+// corner, nudged, falls back into the low corner's region, or its low corner into the high's.
+bool WorldIndexator::homeRegionOf(const Float3& low, const Float3& high, Int3& home) const {
     Int3 a = regionIndexOf(low);
     Int3 b = regionIndexOf(high);
-    bool found = a == b || (size.x() == 0.f && size.y() == 0.f && size.z() == 0.f);
-    // A box that only touches the next region by rounding belongs to the first one.
+    home = a;
+    if (a == b)
+        return true;
     for (float dx : nudges)
         for (float dy : nudges)
             for (float dz : nudges)
-                if (!found && regionIndexOf(high + Float3(dx, dy, dz)) == a)
-                    found = true;
-    if (!found) {
-        for (float dx : nudges)
-            for (float dy : nudges)
-                for (float dz : nudges)
-                    if (!found && regionIndexOf(low + Float3(dx, dy, dz)) == b) {
-                        found = true;
-                        a = b;
-                    }
-    }
-    if (!found)
+                if (regionIndexOf(high + Float3(dx, dy, dz)) == a)
+                    return true;
+    home = b;
+    for (float dx : nudges)
+        for (float dy : nudges)
+            for (float dz : nudges)
+                if (regionIndexOf(low + Float3(dx, dy, dz)) == b)
+                    return true;
+    return false;
+}
+
+bool WorldIndexator::place(const Float3& centre, const Float3& size, Int3& posIndex) {
+    Float3 half(size.x() / 2, size.y() / 2, size.z() / 2);
+    Int3 a;
+    if (!homeRegionOf(centre - half, centre + half, a))
         return false;
     if (!isInsideTable(a)) {
         checkRoomFor(a + regionOrigin, a + regionOrigin, "position " + positionText(centre));
@@ -229,12 +234,12 @@ bool WorldIndexator::place(const Float3& centre, const Float3& size, Int3& posIn
     return true;
 }
 
-bool WorldIndexator::addZone(const CubeZone& zone) {
+bool WorldIndexator::addZone(CubeZone zone) {
     Int3 posIndex;
     if (!place(zone.position, zone.size, posIndex))
         return false;
     noteChange(posIndex);
-    getRegion(posIndex)->addZone(zone);
+    getRegion(posIndex)->addZone(std::move(zone));
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
     // A table-relative index for the box, growing the table if needed; false when the box
     // straddles a region border.
     bool place(const Float3& centre, const Float3& size, Int3& posIndex);
-    bool addZone(const CubeZone& zone);
+    bool addZone(CubeZone zone);
     void addObject(const CustomObject& object);
     // Moves an object to a new position and into the region of that position: at once, or
     // when the pass running the object's script (or any pass) ends.
@@ -116,6 +116,8 @@ private:
     int storageCellOf(const Int3& absoluteIndex) const;
     int cellCount() const;
     WorldRegion* regionAt(const Float3& point) const; // NULL outside the table
+    // The region of a box from low to high; false when it straddles a border.
+    bool homeRegionOf(const Float3& low, const Float3& high, Int3& home) const;
     void resize(const Int3& nearChange, const Int3& farChange);
     bool storageHolds(const Int3& origin, const Int3& size) const;
     void reallocateStorage(const Int3& origin, const Int3& size);

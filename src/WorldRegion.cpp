@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace {
 constexpr size_t objectRecordBytes = 16;
@@ -48,9 +49,9 @@ WorldRegion::~WorldRegion() {
     discardBuffers();
 }
 
-void WorldRegion::addZone(const CubeZone& zone) {
+void WorldRegion::addZone(CubeZone zone) {
     discardBuffers();
-    cubeZones.push_back(zone);
+    cubeZones.push_back(std::move(zone));
 }
 
 CustomObject& WorldRegion::addObject(const CustomObject& object) {

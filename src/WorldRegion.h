@@ -37,7 +37,7 @@ public:
     WorldRegion(const WorldRegion&) = delete;
     WorldRegion& operator=(const WorldRegion&) = delete;
 
-    void addZone(const CubeZone& zone);
+    void addZone(CubeZone zone);
     CustomObject& addObject(const CustomObject& object);
     bool removeZoneAt(const Float3& point, bool nearest);
     bool removeObjectAt(const Float3& point, bool nearest);

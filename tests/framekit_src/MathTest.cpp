@@ -30,6 +30,12 @@ TEST(BasicVector, ArithmeticAndLength) {
     EXPECT_FLOAT_EQ(distance(Float3(1, 1, 1), Float3(1, 4, 5)), 5.f);
 }
 
+TEST(BasicVector, FloorToIntRoundsTowardsMinusInfinity) {
+    for (float value : {-2.5f, -2.f, -1.f, -0.75f, -0.f, 0.f, 0.25f, 1.f, 1.5f, 16777215.f,
+                        -16777217.f, 1073741823.f, -1073741824.f})
+        EXPECT_EQ(floorToInt(value), static_cast<int>(std::floor(value))) << value;
+}
+
 TEST(BasicVector, StreamOutput) {
     std::ostringstream out;
     out << Int3(1, 2, 3);

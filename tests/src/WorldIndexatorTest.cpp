@@ -4,6 +4,7 @@
 #include "VBO.h"
 #include "WorldRegion.h"
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -28,8 +29,10 @@ TEST_F(RegionTable, AbsoluteIndexUsesFloor) {
         float x;
         int index;
     };
+    const int bound = 1 << 30;
     for (Case c : {Case{-0.5f, -1}, Case{0.f, 0}, Case{159.9f, 0}, Case{160.f, 1}, Case{-160.f, -1},
-                   Case{-160.1f, -2}})
+                   Case{-160.1f, -2}, Case{std::nanf(""), 0}, Case{1e12f, bound},
+                   Case{-1e12f, -bound}, Case{HUGE_VALF, bound}, Case{-HUGE_VALF, -bound}})
         EXPECT_EQ(worldIndexator->absoluteIndexOf(Float3(c.x, 0.f, 0.f)).x(), c.index) << c.x;
 }
 
