@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "Image.h"
 #include "IndexedWorld.h"
+#include "OrderedParallelTasks.h"
 #include "PacedProgress.h"
 #include "WorldIndexator.h"
 
@@ -31,7 +32,7 @@ bool Editor3DWorldGeneration::generateRegion(const Int3& centre, int kind,
                                              const unsigned char* heights,
                                              const GridSize& sizeHeightmap, int rangeGeneration,
                                              int bodyType, int topType, int objectType) {
-    std::cout << "=" << std::flush;
+    place(Placement{Placement::SQUARE_MARK, Int3(), Int3(), 0});
     ASSERT(sizeHeightmap.width() <= rangeGeneration && sizeHeightmap.height() <= rangeGeneration);
     ASSERT(sizeHeightmap.width() >= 0 && sizeHeightmap.height() >= 0);
     startSquare(centre, kind, heights, sizeHeightmap, rangeGeneration, bodyType, topType);
@@ -69,6 +70,9 @@ bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rang
     return true;
 }
 
+// The squares are generated one after the other on a worker, with the draws in the same order
+// as ever, while this thread puts each finished square into the world, in order, and shows the
+// progress: the world gets the same zones and objects in the same order as from one thread.
 void Editor3DWorldGeneration::generateFromPixels(const unsigned char* pixels, int width, int height,
                                                  int bytesPerPixel, const Int3& cursor,
                                                  int rangeGeneration, int bodyType, int topType,
@@ -77,25 +81,34 @@ void Editor3DWorldGeneration::generateFromPixels(const unsigned char* pixels, in
     int m = std::max(1, rangeGeneration / heightmapAccuracy);
     std::vector<unsigned char> grid(static_cast<size_t>(m) * m);
     int half = tilesPerSide / 2;
+    size_t tilesPerAxis = static_cast<size_t>(std::max(0, 2 * half));
+    std::vector<std::vector<Placement>> squares(tilesPerAxis * tilesPerAxis);
+    auto generateSquare = [&](size_t square) {
+        // Tile positions are computed in single precision, as they always were.
+        float tx = static_cast<float>(-half + static_cast<int>(square / tilesPerAxis));
+        float tz = static_cast<float>(-half + static_cast<int>(square % tilesPerAxis));
+        tileHeights(pixels, width, height, bytesPerPixel, tilesPerSide, tx, tz, m, grid.data());
+        Int3 tileCentre(cursor.x() + rangeGeneration / 2 + rangeGeneration * tx, cursor.y(),
+                        cursor.z() + rangeGeneration / 2 + rangeGeneration * tz);
+        GridSize size;
+        size.columns = size.rows = m;
+        pending = &squares[square];
+        generateRegion(tileCentre, 0, grid.data(), size, rangeGeneration, bodyType, topType,
+                       objectType);
+        pending = nullptr;
+    };
+    int64_t squaresDone = 0;
+    auto putSquare = [&](size_t square) {
+        for (const Placement& placement : squares[square])
+            apply(placement);
+        std::vector<Placement>().swap(squares[square]);
+        ++squaresDone;
+    };
     PacedProgress progress(worldIndexator ? worldIndexator->progressDisplay : ProgressDisplay(),
                            true);
-    int64_t tileCount = static_cast<int64_t>(2 * half) * (2 * half);
-    int64_t tilesDone = 0;
-    // Whole steps: a float counter would stop advancing on a huge side. Tile positions are
-    // still computed in single precision, as they always were.
-    for (int tileX = -half; tileX < half; ++tileX)
-        for (int tileZ = -half; tileZ < half; ++tileZ) {
-            float tx = static_cast<float>(tileX);
-            float tz = static_cast<float>(tileZ);
-            tileHeights(pixels, width, height, bytesPerPixel, tilesPerSide, tx, tz, m, grid.data());
-            Int3 tileCentre(cursor.x() + rangeGeneration / 2 + rangeGeneration * tx, cursor.y(),
-                            cursor.z() + rangeGeneration / 2 + rangeGeneration * tz);
-            GridSize size;
-            size.columns = size.rows = m;
-            generateRegion(tileCentre, 0, grid.data(), size, rangeGeneration, bodyType, topType,
-                           objectType);
-            progress.show(++tilesDone, tileCount);
-        }
+    auto total = static_cast<int64_t>(squares.size());
+    OrderedParallelTasks::run(squares.size(), 1, generateSquare, putSquare,
+                              [&] { progress.show(squaresDone, total); });
 }
 
 void Editor3DWorldGeneration::tileHeights(const unsigned char* pixels, int width, int height,
@@ -152,6 +165,27 @@ void Editor3DWorldGeneration::divideSide(int low, int range, int cells, std::vec
         bounds[static_cast<size_t>(i)] = low + (i * range) / cells;
 }
 
+void Editor3DWorldGeneration::place(const Placement& placement) {
+    if (pending)
+        pending->push_back(placement);
+    else
+        apply(placement);
+}
+
+void Editor3DWorldGeneration::apply(const Placement& placement) {
+    switch (placement.kind) {
+    case Placement::SQUARE_MARK:
+        std::cout << "=" << std::flush;
+        break;
+    case Placement::BOX:
+        world->fillBox(placement.begin, placement.end, placement.type);
+        break;
+    case Placement::OBJECT:
+        world->addObject(toFloat3(IndexedWorld::worldPositionOf(placement.begin)), placement.type);
+        break;
+    }
+}
+
 void Editor3DWorldGeneration::record(const Int3& begin, const Int3& end) {
     cubesPosBeg.push_back(begin);
     cubesPosEnd.push_back(end);
@@ -161,10 +195,10 @@ void Editor3DWorldGeneration::record(const Int3& begin, const Int3& end) {
 // The top cube layer is the top type, everything below it the body type.
 void Editor3DWorldGeneration::placeColumn(const Int3& begin, const Int3& end) {
     if (begin.y() + 1 < end.y()) {
-        world->fillBox(begin, Int3(end.x(), end.y() - 1, end.z()), bodyCubeType);
-        world->fillBox(Int3(begin.x(), end.y() - 1, begin.z()), end, topCubeType);
+        place(Placement{Placement::BOX, begin, Int3(end.x(), end.y() - 1, end.z()), bodyCubeType});
+        place(Placement{Placement::BOX, Int3(begin.x(), end.y() - 1, begin.z()), end, topCubeType});
     } else {
-        world->fillBox(begin, end, topCubeType);
+        place(Placement{Placement::BOX, begin, end, topCubeType});
     }
 }
 
@@ -172,7 +206,7 @@ void Editor3DWorldGeneration::layFlatSlab() {
     const Int3& c = squareCentre;
     Int3 begin(c.x() - u, c.y(), c.z() - u);
     Int3 end(c.x() + u, c.y() + 1, c.z() + u);
-    world->fillBox(begin, end, topCubeType);
+    place(Placement{Placement::BOX, begin, end, topCubeType});
     record(begin, end);
 }
 
@@ -199,7 +233,7 @@ void Editor3DWorldGeneration::layHillside() {
             end = Int3(c.x() + u + 1, c.y() - j - 1, c.z() + j + 1);
             break;
         }
-        world->fillBox(begin, end, topCubeType);
+        place(Placement{Placement::BOX, begin, end, topCubeType});
         record(begin, end);
     }
 }
@@ -246,44 +280,36 @@ Int3 Editor3DWorldGeneration::cellEnd(int i, int j) const {
                 cellBoundsZ[static_cast<size_t>(j) + 1]);
 }
 
-// Vertical runs follow z down each column i, horizontal runs follow x along each row j.
+// Vertical runs follow z down each column i, horizontal runs follow x along each row j. A run
+// is a line of cells of one height; every run is listed, and recorded but the last of its line.
 void Editor3DWorldGeneration::collectRuns(bool isVertical) {
     std::vector<Int3>& begins = isVertical ? posBegCubesVert : posBegCubesHoriz;
     std::vector<Int3>& ends = isVertical ? posEndCubesVert : posEndCubesHoriz;
     int lineCount = isVertical ? squareGrid.width() : squareGrid.height();
     int cellCount = isVertical ? squareGrid.height() : squareGrid.width();
+    auto cellAt = [isVertical](int line, int cell) {
+        return isVertical ? Int2(line, cell) : Int2(cell, line);
+    };
     for (int line = 0; line < lineCount; ++line) {
-        int shouldBeX = isVertical ? cellEnd(line, 0).x() : 0;
-        Run run;
-        for (int cell = 0; cell < cellCount; ++cell) {
-            int i = isVertical ? line : cell;
-            int j = isVertical ? cell : line;
-            Int3 posEnd = cellEnd(i, j);
-            if (isVertical)
-                ASSERT(shouldBeX == posEnd.x());
-            extendRun(run, cellBegin(i, j), posEnd, begins, ends);
+        int first = 0;
+        int firstHeight = heightOf(cellAt(line, 0).x(), cellAt(line, 0).y());
+        for (int cell = 1; cell <= cellCount; ++cell) {
+            Int2 at = cellAt(line, cell);
+            if (cell < cellCount && heightOf(at.x(), at.y()) == firstHeight)
+                continue;
+            Int2 from = cellAt(line, first);
+            Int2 to = cellAt(line, cell - 1);
+            Int3 begin = cellBegin(from.x(), from.y());
+            Int3 end = cellEnd(to.x(), to.y());
+            begins.push_back(begin);
+            ends.push_back(end);
+            if (cell < cellCount) {
+                record(begin, end);
+                first = cell;
+                firstHeight = heightOf(at.x(), at.y());
+            }
         }
-        begins.push_back(run.begin);
-        ends.push_back(run.end);
     }
-}
-
-// Cells of the run's height lengthen it; another height closes it (kept in the run lists
-// and recorded) and starts the next run.
-void Editor3DWorldGeneration::extendRun(Run& run, const Int3& begin, const Int3& end,
-                                        std::vector<Int3>& runBegins, std::vector<Int3>& runEnds) {
-    if (run.isOpen && end.y() == run.end.y()) {
-        run.end = end;
-        return;
-    }
-    if (run.isOpen) {
-        runBegins.push_back(run.begin);
-        runEnds.push_back(run.end);
-        record(run.begin, run.end);
-    }
-    run.isOpen = true;
-    run.begin = begin;
-    run.end = end;
 }
 
 void Editor3DWorldGeneration::addRandomClusters() {
@@ -408,7 +434,7 @@ void Editor3DWorldGeneration::addRandomObjects(int objectType) {
         int x = squareCentre.x() - u + random() % range;
         int z = squareCentre.z() - u + random() % range;
         Int3 position(x, objectHeightAt(x, z), z);
-        world->addObject(toFloat3(IndexedWorld::worldPositionOf(position)), objectType);
+        place(Placement{Placement::OBJECT, position, position, objectType});
     }
 }
 

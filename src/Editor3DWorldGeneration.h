@@ -74,15 +74,20 @@ protected:
 private:
     enum ClusterSize { BIG, MEDIUM, SMALL, SINGLE };
 
-    // A run of cells of one height being extended.
-    struct Run {
-        bool isOpen = false;
-        Int3 begin;
+    // A change to the world, or the mark of a square begun on standard output, in the order
+    // the generator makes them.
+    struct Placement {
+        enum Kind { SQUARE_MARK, BOX, OBJECT };
+        Kind kind;
+        Int3 begin; // the box's first corner, or the object's corner
         Int3 end;
+        int type;
     };
 
     void startSquare(const Int3& centre, int kind, const unsigned char* heights,
                      const GridSize& sizeHeightmap, int rangeGeneration, int bodyType, int topType);
+    void place(const Placement& placement);
+    void apply(const Placement& placement);
     void record(const Int3& begin, const Int3& end);
     void placeColumn(const Int3& begin, const Int3& end);
     void layFlatSlab();
@@ -94,8 +99,6 @@ private:
     Int3 cellBegin(int i, int j) const;
     Int3 cellEnd(int i, int j) const;
     void collectRuns(bool isVertical);
-    void extendRun(Run& run, const Int3& begin, const Int3& end, std::vector<Int3>& runBegins,
-                   std::vector<Int3>& runEnds);
     void addRandomClusters();
     std::vector<ClusterSize> clusterSizes(int count);
     void addCluster(ClusterSize size);
@@ -105,6 +108,9 @@ private:
 
     IndexedWorld* world;
     std::function<int()> random;
+    // While set, the generator lists its changes there for another thread to apply, instead of
+    // making them.
+    std::vector<Placement>* pending = nullptr;
 
     // The square being generated.
     Int3 squareCentre;

@@ -5,14 +5,18 @@
 #include "ReferenceWorldGeneration.h"
 #include "RegionVisit.h"
 #include "TestImages.h"
+#include "WorldIndexator.h"
+#include "WorldRegion.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -594,6 +598,101 @@ TEST(LandscapeBoxIndexTest, LiftsAndGroundHeightsMatchTheWalks) {
             }
         }
     }
+}
+
+// The generator as it stood before its recorded boxes were indexed, before the squares of a
+// landscape were made on a worker, and before zones found their regions faster, made exactly
+// these worlds: digests of every region's zones and objects, in list order, regions by their
+// index, then the boxes recorded for the last square.
+class GenerationDigest : public HeightmapGeneration {
+protected:
+    static uint64_t digestOf(const Editor3DWorldGeneration& generation) {
+        std::map<std::tuple<int, int, int>, std::string> regions;
+        const WorldIndexator& table = *worldIndexator;
+        for (int x = 0; x < table.tableRegionSize.x(); ++x)
+            for (int y = 0; y < table.tableRegionSize.y(); ++y)
+                for (int z = 0; z < table.tableRegionSize.z(); ++z) {
+                    const WorldRegion& region = *table.getRegion(Int3(x, y, z));
+                    std::ostringstream out;
+                    for (const CubeZone& zone : region.cubeZones)
+                        out << "zone " << zone.cubeTypeId << " " << zone.position << " "
+                            << zone.size << "\n";
+                    for (const CustomObject& object : region.objects)
+                        out << "object " << object.id << " " << object.position << "\n";
+                    Int3 index = Int3(x, y, z) + table.regionOrigin;
+                    if (!out.str().empty())
+                        regions[std::make_tuple(index.x(), index.y(), index.z())] = out.str();
+                }
+        std::ostringstream all;
+        for (const auto& region : regions)
+            all << "region " << std::get<0>(region.first) << " " << std::get<1>(region.first) << " "
+                << std::get<2>(region.first) << "\n"
+                << region.second;
+        for (size_t k = 0; k < generation.cubesPosBeg.size(); ++k)
+            all << "box " << generation.cubesPosBeg[k] << " " << generation.cubesPosEnd[k] << "\n";
+        uint64_t digest = 14695981039346656037ull;
+        for (char c : all.str())
+            digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return digest;
+    }
+
+    template <typename Generate> uint64_t digestAfter(unsigned seed, Generate generate) {
+        world->resetRegions();
+        std::mt19937 random(seed);
+        Editor3DWorldGeneration generation(world.get(),
+                                           [&random] { return static_cast<int>(random() >> 1); });
+        testing::internal::CaptureStdout();
+        generate(generation);
+        testing::internal::GetCapturedStdout();
+        return digestOf(generation);
+    }
+
+    // Rolling hills with steps and noise, 64 x 64 pixels.
+    void writeHillHeightmap(unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> noise(0, 40);
+        std::vector<unsigned char> rgba;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                int h = 100 + static_cast<int>(80 * std::sin(x * 0.2) * std::cos(y * 0.15)) +
+                        noise(random);
+                rgba.insert(rgba.end(), {static_cast<unsigned char>(std::min(255, h)), 0, 0, 255});
+            }
+        writeRgbaPng(directory + "/world_heightmap.png", 64, 64, rgba);
+    }
+};
+
+TEST_F(GenerationDigest, WorldsAreTheSameAsBeforeTheFasterGeneration) {
+    Editor3DWorldGeneration::additionalRandomCubes = 1000;
+    Editor3DWorldGeneration::randomObjectCount = 100;
+    std::vector<unsigned char> rough(32 * 32);
+    std::mt19937 heights(7);
+    for (unsigned char& h : rough)
+        h = static_cast<unsigned char>(1 + heights() % 20);
+    writeHillHeightmap(3);
+    std::vector<uint64_t> digests;
+    digests.push_back(digestAfter(1, [&](Editor3DWorldGeneration& generation) {
+        Editor3DWorldGeneration::GridSize none;
+        for (int kind = 0; kind <= 4; ++kind)
+            generation.generateRegion(Int3(-5 + 40 * kind, 3, 40), kind, nullptr, none, 32, body,
+                                      top, 0);
+    }));
+    digests.push_back(digestAfter(2, [&](Editor3DWorldGeneration& generation) {
+        Editor3DWorldGeneration::GridSize size;
+        size.columns = size.rows = 32;
+        generation.generateRegion(Int3(17, -4, -30), 0, rough.data(), size, 32, body, top, 1);
+    }));
+    for (int accuracy : {1, 2, 4}) {
+        Editor3DWorldGeneration::heightmapAccuracy = accuracy;
+        Editor3DWorldGeneration::randomObjectCount = accuracy == 4 ? 0 : 20;
+        digests.push_back(digestAfter(3, [&](Editor3DWorldGeneration& generation) {
+            generation.generateFromHeightmap(Int3(-20, 0, 10), 32, body, top, 4,
+                                             accuracy == 2 ? 0 : -1);
+        }));
+    }
+    EXPECT_THAT(digests, testing::ElementsAre(17447501381574248031ull, 15575907072774624123ull,
+                                              10224212599836552628ull, 10314952226884101967ull,
+                                              5988512632724481511ull));
 }
 
 } // namespace
