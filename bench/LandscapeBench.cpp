@@ -53,7 +53,8 @@ size_t zoneCount() {
 }
 
 // A generator that also adds up the time its clusters and objects spend finding the boxes
-// under them, the part that the index of recorded boxes replaced.
+// under them, the part that the index of recorded boxes replaced. The clock calls cost about
+// as much as the engine's search, so the totals come from generations without them.
 template <typename Generator> class TimedGeneration : public Generator {
 public:
     using Generator::Generator;
@@ -73,6 +74,14 @@ protected:
     }
 };
 
+template <typename Generator> double boxSearchSecondsOf(const Generator&) {
+    return 0.;
+}
+template <typename Generator>
+double boxSearchSecondsOf(const TimedGeneration<Generator>& generator) {
+    return generator.boxSearchSeconds;
+}
+
 struct GenerationTimes {
     double total = 0.;
     double boxSearch = 0.;
@@ -89,8 +98,7 @@ template <typename Generator> GenerationTimes generateLandscape(int accuracy, in
     Editor3DWorldGeneration::randomObjectCount = 0;
     Image heightmap(TESSERA_SOURCE_DIR "/game/world_heightmap.png", deviceManager, false);
     std::mt19937 random(2024);
-    TimedGeneration<Generator> generator(&world,
-                                         [&random] { return static_cast<int>(random() >> 1); });
+    Generator generator(&world, [&random] { return static_cast<int>(random() >> 1); });
     std::streambuf* quiet = std::cout.rdbuf(nullptr);
     auto start = std::chrono::steady_clock::now();
     generator.generateFromPixels(heightmap.getPixels(), heightmap.getWidth(), heightmap.getHeight(),
@@ -98,26 +106,32 @@ template <typename Generator> GenerationTimes generateLandscape(int accuracy, in
                                  1, 32, -1);
     GenerationTimes times;
     times.total = secondsSince(start);
-    times.boxSearch = generator.boxSearchSeconds;
+    times.boxSearch = boxSearchSecondsOf(generator);
     std::cout.rdbuf(quiet);
     return times;
 }
 
-// The arguments: cubes per region side.
+// The arguments: cubes per region side. A first generation, not counted, compiles the progress
+// bar's shaders and brings the world's memory in, so that neither generation timed pays for it.
 void BM_LargestLandscape(benchmark::State& state) {
     cubesPerRegion = static_cast<int>(state.range(0));
-    GenerationTimes engine, reference;
+    double engine = 0., reference = 0., engineSearch = 0., referenceSearch = 0.;
     for (auto _ : state) {
-        reference = generateLandscape<ReferenceWorldGeneration>(1, 1000);
-        engine = generateLandscape<Editor3DWorldGeneration>(1, 1000);
+        generateLandscape<Editor3DWorldGeneration>(1, 1000);
+        reference = generateLandscape<ReferenceWorldGeneration>(1, 1000).total;
+        engine = generateLandscape<Editor3DWorldGeneration>(1, 1000).total;
+        referenceSearch =
+            generateLandscape<TimedGeneration<ReferenceWorldGeneration>>(1, 1000).boxSearch;
+        engineSearch =
+            generateLandscape<TimedGeneration<Editor3DWorldGeneration>>(1, 1000).boxSearch;
     }
     state.counters["zones"] = static_cast<double>(zoneCount());
-    state.counters["engine_s"] = engine.total;
-    state.counters["reference_s"] = reference.total;
-    state.counters["speedup"] = reference.total / engine.total;
-    state.counters["box_search_engine_s"] = engine.boxSearch;
-    state.counters["box_search_reference_s"] = reference.boxSearch;
-    state.counters["box_search_speedup"] = reference.boxSearch / engine.boxSearch;
+    state.counters["engine_s"] = engine;
+    state.counters["reference_s"] = reference;
+    state.counters["speedup"] = reference / engine;
+    state.counters["box_search_engine_s"] = engineSearch;
+    state.counters["box_search_reference_s"] = referenceSearch;
+    state.counters["box_search_speedup"] = referenceSearch / engineSearch;
 }
 BENCHMARK(BM_LargestLandscape)->Arg(32)->Iterations(1)->Unit(benchmark::kSecond);
 
