@@ -725,6 +725,13 @@ const std::map<std::string, std::vector<MenuRow>>& Editor3D::fixedMenus() {
                        },
                        true};
     };
+    auto historyRow = [&change](const char* label, bool isRedo) {
+        MenuRow row = change(label, [isRedo](Editor3D& e) { e.undoOrRedo(isRedo); });
+        row.isAvailable = [isRedo](const Editor3D& e) {
+            return isRedo ? e.history.canRedo() : e.history.canUndo();
+        };
+        return row;
+    };
     auto child = [](const char* title) {
         return MenuRow{title,
                        [title](Editor3D& e, EditorMenu& m) { e.replaceMenu(&m, title, true); }};
@@ -754,8 +761,7 @@ const std::map<std::string, std::vector<MenuRow>>& Editor3D::fixedMenus() {
          {child("Help"), child("Cube aggregate types"), child("Script object types"),
           child("Generate landscapes"), child("Generate random objects"),
           child("Delete cubes and objects"), child("Shadows calculation"), child("Save and load"),
-          change("Undo", [](Editor3D& e) { e.undoOrRedo(false); }),
-          change("Redo", [](Editor3D& e) { e.undoOrRedo(true); })}},
+          historyRow("Undo", false), historyRow("Redo", true)}},
         {"Help", {}},
         {"Cube aggregate types",
          {child("Select a cube type"),
@@ -914,9 +920,23 @@ bool Editor3D::isWaitingForDialog() const {
     return true;
 }
 
+// What a row would refuse shows greyed: undo with nothing to undo, and every row that changes
+// the world while the cube type dialog asks.
+bool Editor3D::isRowAvailable(const MenuRow& row) const {
+    if (row.changesWorld && dialogStep > 0)
+        return false;
+    return !row.isAvailable || row.isAvailable(*this);
+}
+
 void Editor3D::drawMenus(Font* font) {
-    for (EditorMenu* menu : menus)
+    for (EditorMenu* menu : menus) {
+        menu->greyed.assign(menu->items.size(), false);
+        auto fixed = fixedMenus().find(menu->title);
+        if (fixed != fixedMenus().end())
+            for (size_t i = 0; i < fixed->second.size() && i < menu->greyed.size(); ++i)
+                menu->greyed[i] = !isRowAvailable(fixed->second[i]);
         menu->draw(font, textColour);
+    }
 }
 
 // ---- Play mode: the box selection ----

@@ -84,6 +84,7 @@ public:
     EditorMenu* openMenu(const std::string& title, int x, int y);
     void dispatchMenus(const MouseEvent& event);
     void drawMenus(Font* font);
+    bool isRowAvailable(const MenuRow& row) const;
 
     Int3 cursor;
     Int3 mark;

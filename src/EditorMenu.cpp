@@ -15,6 +15,7 @@ namespace {
 constexpr int closeBoxSize = 20;
 constexpr int iconSize = 30;
 const Color panelColour(0, 0, 0, 128);
+const Color greyedTextColour(128, 128, 128, 255);
 
 bool isInside(int value, int low, int high) {
     return low < value && value < high;
@@ -101,6 +102,8 @@ void EditorMenu::draw(Font* font, const Color& textColour) {
     for (int i = 0; i < itemCount; ++i) {
         int itemY = y + 35 + itemHeight * i;
         const std::string& text = items[static_cast<size_t>(i)];
+        bool isGreyed = static_cast<size_t>(i) < greyed.size() && greyed[static_cast<size_t>(i)];
+        GLManager::setCurrentColor(isGreyed ? greyedTextColour : textColour);
         font->drawText(scale, text, x + 15, itemY);
         auto icon = icons.find(i);
         if (icon != icons.end()) {

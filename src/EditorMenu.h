@@ -21,6 +21,9 @@ struct MenuRow {
     std::string label;
     std::function<void(Editor3D& editor, EditorMenu& menu)> action;
     bool changesWorld = false;
+    // Whether the action has anything to do now; none means always. A row that has nothing to
+    // do is drawn greyed, and chosen anyway it says why it does nothing.
+    std::function<bool(const Editor3D& editor)> isAvailable = nullptr;
 };
 
 // One open draggable menu of the editor. The editor keeps them in a list, oldest first, and
@@ -66,6 +69,8 @@ public:
     int width = 50;
     std::string title;
     std::vector<std::string> items;
+    // Items drawn greyed: they have nothing to do now.
+    std::vector<bool> greyed;
     int highlighted = -1;
     bool isDragged = false;
     Int2 dragOffset;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -592,18 +593,30 @@ TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
     EXPECT_EQ(rows[7].label, "Save and load");
     EXPECT_EQ(rows[8].label, "Undo");
     EXPECT_EQ(rows[9].label, "Redo");
+    // Undo and redo, each greyed while it has nothing to do.
+    auto available = [&] {
+        return std::make_pair(editor->isRowAvailable(rows[8]), editor->isRowAvailable(rows[9]));
+    };
+    EXPECT_EQ(available(), std::make_pair(false, false));
     std::string before = worldBytes();
     editor->cursor = Int3(1, 1, 1);
     quietly([&] { key(KEY_DELETE); });
     std::string after = worldBytes();
+    EXPECT_EQ(available(), std::make_pair(true, false));
     EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 8); }), "Undone: Delete at cursor\n");
     EXPECT_EQ(worldBytes(), before);
     EXPECT_EQ(editor->menus.size(), 1u) << "the menu stays open";
+    EXPECT_EQ(available(), std::make_pair(false, true));
     EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), "Redone: Delete at cursor\n");
     EXPECT_EQ(worldBytes(), after);
     EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), "Nothing to redo\n");
+    EXPECT_EQ(available(), std::make_pair(true, false));
 
     key('q', KEY_F3); // the cube type dialog works on the type list: it must stay
+    EXPECT_EQ(available(), std::make_pair(false, false));
+    EXPECT_TRUE(editor->isRowAvailable(rows[7])) << "it opens the Save and load menu";
+    EXPECT_FALSE(editor->isRowAvailable(Editor3D::fixedMenus().at("Save and load").at(1)))
+        << "loading the world";
     const std::string refusal = "The cube type dialog is still asking: answer it or press Escape "
                                 "before this command\n";
     EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 8); }), refusal);
