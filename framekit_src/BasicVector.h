@@ -101,9 +101,12 @@ inline Float3 toFloat3(const Int3& v) {
     return Float3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
 }
 
-// The floor of a value within +-2^30 as an int. std::floor is a library call on the baseline
-// x86-64 target, and placing a million zones looks up two regions each.
+// The floor of a value as an int. std::floor is a library call on the baseline x86-64 target,
+// and placing a million zones looks up two regions each: values within +-2^30 go without it.
 inline int floorToInt(float value) {
+    const float quickLimit = 1073741824.f;
+    if (!(value > -quickLimit && value < quickLimit))
+        return static_cast<int>(std::floor(value));
     int truncated = static_cast<int>(value);
     return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
 }

@@ -930,12 +930,12 @@ bool Editor3D::isRowAvailable(const MenuRow& row) const {
 
 void Editor3D::drawMenus(Font* font) {
     for (EditorMenu* menu : menus) {
-        menu->greyed.assign(menu->items.size(), false);
+        std::vector<bool> greyed;
         auto fixed = fixedMenus().find(menu->title);
         if (fixed != fixedMenus().end())
-            for (size_t i = 0; i < fixed->second.size() && i < menu->greyed.size(); ++i)
-                menu->greyed[i] = !isRowAvailable(fixed->second[i]);
-        menu->draw(font, textColour);
+            for (const MenuRow& row : fixed->second)
+                greyed.push_back(!isRowAvailable(row));
+        menu->draw(font, textColour, greyed);
     }
 }
 

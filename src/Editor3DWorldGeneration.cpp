@@ -160,9 +160,11 @@ void Editor3DWorldGeneration::startSquare(const Int3& centre, int kind,
 }
 
 void Editor3DWorldGeneration::divideSide(int low, int range, int cells, std::vector<int>& bounds) {
-    bounds.resize(static_cast<size_t>(cells) + 1);
-    for (int i = 0; i <= cells && cells > 0; ++i)
-        bounds[static_cast<size_t>(i)] = low + (i * range) / cells;
+    bounds.clear();
+    if (cells <= 0)
+        return;
+    for (int i = 0; i <= cells; ++i)
+        bounds.push_back(low + (i * range) / cells);
 }
 
 void Editor3DWorldGeneration::place(const Placement& placement) {

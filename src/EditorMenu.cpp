@@ -77,7 +77,7 @@ int EditorMenu::textWidth(Font* font, const std::string& text) const {
     return font->getTextWidth(-1, text, 1.f);
 }
 
-void EditorMenu::draw(Font* font, const Color& textColour) {
+void EditorMenu::draw(Font* font, const Color& textColour, const std::vector<bool>& greyed) {
     int widest = textWidth(font, title) + 20;
     for (const std::string& item : items)
         widest = std::max(widest, textWidth(font, item));

@@ -47,7 +47,8 @@ public:
     int hitTest(const MouseEvent& event);
     void setPicture(const std::string& path);
     void setIcon(int item, const std::string& path);
-    void draw(Font* font, const Color& textColour);
+    // greyed: the items that have nothing to do now, by index (missing ones are not).
+    void draw(Font* font, const Color& textColour, const std::vector<bool>& greyed = {});
 
     // The menus whose items choose one value of a generator setting; the item of the current
     // value carries " <= ".
@@ -69,8 +70,6 @@ public:
     int width = 50;
     std::string title;
     std::vector<std::string> items;
-    // Items drawn greyed: they have nothing to do now.
-    std::vector<bool> greyed;
     int highlighted = -1;
     bool isDragged = false;
     Int2 dragOffset;

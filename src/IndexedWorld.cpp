@@ -32,11 +32,7 @@ Int3 maxOf(const Int3& a, const Int3& b) {
 }
 
 int regionOfCorner(int corner, int cubesPerRegion) {
-    float region = static_cast<float>(corner) / static_cast<float>(cubesPerRegion);
-    const float limit = 1073741824.f;
-    if (region > -limit && region < limit)
-        return floorToInt(region);
-    return static_cast<int>(std::floor(region));
+    return floorToInt(static_cast<float>(corner) / static_cast<float>(cubesPerRegion));
 }
 } // namespace
 

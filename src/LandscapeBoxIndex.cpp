@@ -3,7 +3,6 @@
 #include "FailureReport.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -29,7 +28,6 @@ void LandscapeBoxIndex::reset(int lowX, int lowZ, int parSide) {
     columns.resize(static_cast<size_t>(side) * side);
     for (Column& column : columns)
         column.clear();
-    tops.assign(columns.size(), std::numeric_limits<int64_t>::min());
     asideBoxes.clear();
     boxCount = 0;
     boxesInCells = 0;
@@ -51,7 +49,6 @@ size_t LandscapeBoxIndex::columnIndex(int64_t x, int64_t z) const {
 
 // Spans that overlap or touch the new one become one: a box resting on another continues it.
 inline void LandscapeBoxIndex::fill(size_t index, int64_t begin, int64_t end) {
-    tops[index] = std::max(tops[index], end);
     Column& column = columns[index];
     // Most boxes land on the top of a column, or repeat its top span.
     if (column.empty() || column.back().end < begin) {
@@ -121,6 +118,9 @@ void LandscapeBoxIndex::fileInCells(const std::vector<Int3>& begins,
 // Raises the base over the spans of the column that hold it (a span [b, e) holds the bases
 // from b - height to e); true when it rose. Most columns hold a span or two.
 inline bool LandscapeBoxIndex::riseOver(const Column& column, int64_t height, int64_t& base) {
+    // A column that ends below the base holds none of it.
+    if (column.empty() || column.back().end <= base)
+        return false;
     auto span = column.begin();
     if (column.size() > 8)
         span = std::upper_bound(column.begin(), column.end(), base,
@@ -163,8 +163,7 @@ int LandscapeBoxIndex::lowestFreeBase(const Int3& B, const Int3& E, const std::v
         for (int64_t z = fromZ; z < fromZ + depth; ++z) {
             size_t row = columnIndex(fromX, z);
             for (size_t column = row; column < row + static_cast<size_t>(width); ++column) {
-                // A column that ends below the base holds none of it.
-                if (tops[column] > base && riseOver(columns[column], height, base))
+                if (riseOver(columns[column], height, base))
                     unmoved = 1;
                 else if (++unmoved == checkCount)
                     return static_cast<int>(base);

@@ -49,9 +49,6 @@ private:
     int originZ = 0;
     int side = 0;
     std::vector<Column> columns;
-    // The end of each column's highest span, apart from the spans: most columns a cluster
-    // looks at end below its base.
-    std::vector<int64_t> tops;
     // Boxes the columns do not hold, by number.
     std::vector<int> asideBoxes;
     int boxCount = 0;

@@ -31,12 +31,10 @@ const Int3 initialSize(2, 2, 2);
 
 // floor towards minus infinity, kept within int range (NaN counts as 0).
 int floorToIndex(float value) {
-    const float limit = 1073741824.f;
-    if (value > -limit && value < limit)
-        return floorToInt(value);
     if (!(value == value))
         return 0;
-    return static_cast<int>(value < 0.f ? -limit : limit);
+    const float limit = 1073741824.f;
+    return floorToInt(std::max(-limit, std::min(limit, value)));
 }
 
 Int3 minOf(const Int3& a, const Int3& b) {

@@ -647,17 +647,11 @@ protected:
         return digestOf(generation);
     }
 
-    // Rolling hills with steps and noise, 64 x 64 pixels.
+    // hillPixels as the heightmap file.
     void writeHillHeightmap(unsigned seed) {
-        std::mt19937 random(seed);
-        std::uniform_int_distribution<int> noise(0, 40);
-        std::vector<unsigned char> rgba;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                int h = 100 + static_cast<int>(80 * std::sin(x * 0.2) * std::cos(y * 0.15)) +
-                        noise(random);
-                rgba.insert(rgba.end(), {static_cast<unsigned char>(std::min(255, h)), 0, 0, 255});
-            }
+        std::vector<unsigned char> rgb = hillPixels(seed), rgba;
+        for (size_t p = 0; p < rgb.size(); p += 3)
+            rgba.insert(rgba.end(), {rgb[p], rgb[p + 1], rgb[p + 2], 255});
         writeRgbaPng(directory + "/world_heightmap.png", 64, 64, rgba);
     }
 };
