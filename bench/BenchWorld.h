@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CubeType.h"
 #include "DeviceManager.h"
-#include "IndexedWorld.h"
+#include "world/CubeType.h"
+#include "world/IndexedWorld.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,10 +2,10 @@
 // fill's step for a box in one region and for one across 8 x 8 regions, and undoing a heightmap
 // landscape (F2 + g) against generating it.
 #include "BenchWorld.h"
-#include "Editor3D.h"
-#include "Editor3DWorldGeneration.h"
-#include "WorldFileWriter.h"
-#include "WorldIndexator.h"
+#include "editor/Editor3D.h"
+#include "landscape/Editor3DWorldGeneration.h"
+#include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // builds. Regions of 32 cubes, as in the demo. Each figure is measured once per run; engine
 // and reference are measured in the same run, so that their ratio compares like with like.
 #include "BenchWorld.h"
-#include "Editor3DWorldGeneration.h"
 #include "Image.h"
 #include "ReferenceStaticShadows.h"
 #include "ReferenceWorldGeneration.h"
 #include "Scene3D.h"
-#include "WorldIndexator.h"
+#include "landscape/Editor3DWorldGeneration.h"
+#include "world/WorldIndexator.h"
 
 #include <benchmark/benchmark.h>
 

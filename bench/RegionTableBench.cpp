@@ -2,7 +2,7 @@
 // landscape being laid crosses the borders: with room reserved ahead, the cost per border stays
 // flat instead of growing with the table.
 #include "BenchWorld.h"
-#include "WorldIndexator.h"
+#include "world/WorldIndexator.h"
 
 #include <benchmark/benchmark.h>
 

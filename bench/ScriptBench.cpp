@@ -1,6 +1,6 @@
 // One lua_manage call per custom object, as the world's update makes them every frame.
-#include "CustomObject.h"
-#include "LuaFuncs.h"
+#include "script/CustomObject.h"
+#include "script/LuaFuncs.h"
 
 #include <benchmark/benchmark.h>
 

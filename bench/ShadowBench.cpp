@@ -2,10 +2,10 @@
 // engine's computation (occluders indexed once per region) against the reference (every zone
 // walks every candidate of its column and the two neighbouring ones).
 #include "BenchWorld.h"
-#include "CubeZone.h"
-#include "CubeZoneStaticShadows.h"
 #include "ReferenceStaticShadows.h"
-#include "ShadowOccluderIndex.h"
+#include "shadows/CubeZoneStaticShadows.h"
+#include "shadows/ShadowOccluderIndex.h"
+#include "world/CubeZone.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Loading and saving a large world against reading and writing the same bytes raw.
 #include "BenchWorld.h"
-#include "WorldIndexator.h"
+#include "world/WorldIndexator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Building a region's geometry: the indexed hidden-face check against a walk over every zone.
 #include "BenchWorld.h"
-#include "CubeZone.h"
-#include "CubeZoneGeometry.h"
 #include "VBO.h"
-#include "ZoneOccluderGrid.h"
+#include "world/CubeZone.h"
+#include "world/CubeZoneGeometry.h"
+#include "world/ZoneOccluderGrid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,11 +11,11 @@
 #include "ContentCommon.h"
 
 #include "DeviceManager.h"
-#include "IndexedWorld.h"
-#include "WorldFileWriter.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
 #include "XMLSimple.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The demo game in game/ played with real key presses: it must start, react to its keys, save
 // and load a game, and shut down cleanly.
-#include "../../tools/ContentCommon.h"
 #include "ProgramDriver.h"
+#include "../../tools/ContentCommon.h"
 
 #include <gtest/gtest.h>
 

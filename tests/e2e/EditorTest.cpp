@@ -4,7 +4,7 @@
 // whose first command shows progress.
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
-#include "WorldFileWriter.h"
+#include "world/WorldFileWriter.h"
 
 #include <gtest/gtest.h>
 

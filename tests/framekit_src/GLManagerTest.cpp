@@ -1,6 +1,6 @@
 #include "DeviceManager.h"
-#include "Platform.h"
 #include "KeyboardManager.h"
+#include "Platform.h"
 #include "ProcessRunner.h"
 #include "Scene2D.h"
 #include "Scene3D.h"

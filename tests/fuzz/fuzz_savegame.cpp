@@ -1,7 +1,7 @@
 // A saved game: the player block, then the script's global variable block.
 #include "FuzzSupport.h"
-#include "LuaFuncs.h"
-#include "SaveGame.h"
+#include "app/SaveGame.h"
+#include "script/LuaFuncs.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // world.dat read whole, without a window: header, cube type records, region table. What was
 // read must write back and read again to the same bytes.
-#include "CubeType.h"
 #include "FuzzSupport.h"
-#include "IndexedWorld.h"
-#include "WorldFileReader.h"
-#include "WorldFileWriter.h"
-#include "WorldIndexator.h"
+#include "world/CubeType.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
 
 #include <memory>
 

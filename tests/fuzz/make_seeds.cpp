@@ -2,11 +2,11 @@
 // valid files of each format, made with the tests' own writers, plus the cases our probes
 // found. Inputs the fuzzer found are added beside them by hand, never rewritten here.
 //   make_fuzz_seeds <corpus folder>
-#include "../src/WorldFileBytes.h"
 #include "FixtureWorld.h"
 #include "ProcessRunner.h"
 #include "TestImages.h"
-#include "WorldFileWriter.h"
+#include "WorldFileBytes.h"
+#include "world/WorldFileWriter.h"
 
 #include <png.h>
 #include <zlib.h>

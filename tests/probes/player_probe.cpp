@@ -12,9 +12,9 @@
 #include "DeviceManager.h"
 #include "KeyboardManager.h"
 #include "Object3D.h"
-#include "Player.h"
 #include "Scene3D.h"
 #include "SoundManager.h"
+#include "player/Player.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -1,5 +1,5 @@
 // Loads a script and calls the named global functions in order, for tests of script failures.
-#include "LuaFuncs.h"
+#include "script/LuaFuncs.h"
 
 #include <iostream>
 #include <string>

@@ -1,7 +1,7 @@
 // Loads a world file with the engine's window open, for tests of its failure reports.
 #include "DeviceManager.h"
-#include "IndexedWorld.h"
-#include "WorldIndexator.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
 
 #include <iostream>
 #include <unistd.h>

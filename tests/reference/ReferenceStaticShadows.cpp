@@ -1,8 +1,8 @@
 #include "ReferenceStaticShadows.h"
 
-#include "CubeZone.h"
 #include "FailureReport.h"
-#include "WorldIndexator.h"
+#include "world/CubeZone.h"
+#include "world/WorldIndexator.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Editor3DWorldGeneration.h"
+#include "landscape/Editor3DWorldGeneration.h"
 
 #include <vector>
 

@@ -1,0 +1,125 @@
+#include "app/Application.h"
+
+#include "FailureReport.h"
+#include "GLManager.h"
+#include "app/MainManager.h"
+
+#include <climits>
+#include <iostream>
+
+const char* Application::usage() {
+    return "Usage: tessera [options]\n"
+           "  --world_dat FILE     world data file (default world.dat)\n"
+           "  --world_lua FILE     world script (default world.lua)\n"
+           "  --world_config FILE  world settings (default world.xml)\n"
+           "  --fullscreen         start in fullscreen at the desktop resolution\n"
+           "  --benchmark          print the timings of every frame\n"
+           "  --dev                development mode: reload the script when its file is saved,\n"
+           "                       show script errors in the window and wait for a fix\n"
+           "  --frames N           end the run after N frames\n"
+           "  --screenshot FILE    write the last drawn frame to FILE (PNG) before ending\n"
+           "  --help               print this text and exit\n";
+}
+
+namespace {
+
+// A whole number from 1 to INT_MAX written in decimal digits only, or 0.
+int positiveWholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    long long value = std::stoll(text);
+    return value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
+// The value after the option at i, if there is one; i moves onto it.
+const std::string* optionValue(const std::vector<std::string>& arguments, size_t& i) {
+    if (i + 1 >= arguments.size())
+        return nullptr;
+    return &arguments[++i];
+}
+
+void readFrameCount(const std::vector<std::string>& arguments, size_t& i,
+                    LaunchSettings& settings) {
+    const std::string* value = optionValue(arguments, i);
+    int frames = value ? positiveWholeNumber(*value) : 0;
+    if (frames > 0)
+        settings.maxFrames = frames;
+    else if (settings.usageError.empty())
+        settings.usageError = "--frames needs a positive whole number of frames, not " +
+                              (value ? "'" + *value + "'" : std::string("nothing"));
+}
+
+// A file name beginning with "--" is an option the user forgot the file before.
+void readScreenshotFile(const std::vector<std::string>& arguments, size_t& i,
+                        LaunchSettings& settings) {
+    const std::string* value = optionValue(arguments, i);
+    if (value && !value->empty() && value->compare(0, 2, "--") != 0)
+        settings.screenshotFile = *value;
+    else if (settings.usageError.empty())
+        settings.usageError = "--screenshot needs the name of the PNG file to write";
+}
+
+} // namespace
+
+LaunchSettings Application::parseArguments(const std::vector<std::string>& arguments) {
+    LaunchSettings settings;
+    if (!arguments.empty())
+        settings.programPath = arguments[0];
+    auto valueAfter = [&](size_t& i) -> const std::string& {
+        ++i;
+        // The condition's text is part of the report.
+        // clang-format off
+        ASSERT_MSG(arguments.size() >= i+1, "Bad arguments!");
+        // clang-format on
+        return arguments[i];
+    };
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--fullscreen")
+            settings.fullscreen = true;
+        else if (a == "--benchmark")
+            settings.benchmark = true;
+        else if (a == "--dev")
+            settings.devMode = true;
+        else if (a == "--world_dat")
+            settings.worldDataFile = valueAfter(i);
+        else if (a == "--world_lua")
+            settings.worldLuaFile = valueAfter(i);
+        else if (a == "--world_config")
+            settings.worldConfigFile = valueAfter(i);
+        else if (a == "--frames")
+            readFrameCount(arguments, i, settings);
+        else if (a == "--screenshot")
+            readScreenshotFile(arguments, i, settings);
+        else if (a == "--help")
+            settings.help = true;
+    }
+    return settings;
+}
+
+int Application::run(const std::vector<std::string>& arguments) {
+    LaunchSettings settings = parseArguments(arguments);
+    if (!settings.usageError.empty()) {
+        std::cerr << "tessera: " << settings.usageError << "\n" << usage();
+        return usageErrorExitCode;
+    }
+    if (settings.help) {
+        std::cout << usage();
+        return 0;
+    }
+    MainManager* manager = new MainManager(
+        settings.programPath, settings.fullscreen, settings.worldDataFile, settings.worldLuaFile,
+        settings.worldConfigFile, settings.benchmark, settings.devMode);
+    for (int frame = 0; manager->isRunning; ++frame) {
+        manager->runFrame();
+        if (settings.maxFrames >= 0 && frame + 1 >= settings.maxFrames)
+            break;
+    }
+    if (!settings.screenshotFile.empty() && !GLManager::isWindowClosed &&
+        !GLManager::saveScreenshot(settings.screenshotFile))
+        std::cout << "Could not write the screenshot '" << settings.screenshotFile << "'"
+                  << std::endl;
+    delete manager;
+    return 0;
+}

@@ -1,0 +1,356 @@
+#include "app/MainManager.h"
+
+#include "DeviceManager.h"
+#include "FailureReport.h"
+#include "FileManager.h"
+#include "Font.h"
+#include "KeyboardManager.h"
+#include "Platform.h"
+#include "Scene2D.h"
+#include "SoundManager.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
+#include "app/SaveGame.h"
+#include "app/World.h"
+#include "editor/Editor3D.h"
+#include "player/Player.h"
+#include "script/CustomObject.h"
+#include "script/LuaFuncs.h"
+#include "script/ScriptErrorScreen.h"
+#include "script/ScriptWatcher.h"
+#include "world/CubeZoneGeometry.h"
+#include "world/WorldIndexator.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const char* const banner = "Engine made by Quenmar, version 0.29";
+
+float framesPerSecond(int64_t period) {
+    return 1000000.f / static_cast<float>(period);
+}
+
+bool inside(int v, int low, int high) {
+    return v > low && v < high;
+}
+
+} // namespace
+
+MainManager::MainManager(const std::string& programPath, bool fullscreen,
+                         const std::string& worldDataFile, const std::string& worldLuaFile,
+                         const std::string& worldConfigFile, bool benchmark, bool devMode)
+    : isBenchmark(benchmark) {
+    ASSERT(FileManager::fileExists(worldDataFile));
+    ASSERT(FileManager::fileExists(worldLuaFile));
+    ASSERT(FileManager::fileExists(worldConfigFile));
+    std::cout << "================ Initializing: " << banner << std::endl;
+    DeviceManager::create(programPath, "", 800, 600, fullscreen);
+    XMLSimple::load(worldConfigFile, deviceManager->config);
+    soundManager = new SoundManager(programPath);
+    font = new Font();
+    GLManager::scene2D->isFollowingWindow = true;
+    glutSetCursor(GLUT_CURSOR_NONE);
+    SpriteManager* sprites = GLManager::spriteManager;
+    mainMenuSprite = sprites->getSprite("menus/main_menu.png", 1);
+    optionsMenuSprite = sprites->getSprite("menus/options_menu.png", 1);
+    menuMouseSprite = sprites->getSprite("menus/menu_mouse.png", 1);
+    for (Sprite* menu : {mainMenuSprite, optionsMenuSprite}) {
+        menu->position = Int2(0, 0);
+        menu->isGeometryDirty = true;
+    }
+    world = new World(worldDataFile, font, soundManager, worldLuaFile);
+    LuaFuncs::isDevMode = devMode;
+    if (devMode) {
+        scriptWatcher = std::make_unique<ScriptWatcher>(worldLuaFile);
+        scriptErrorScreen = std::make_unique<ScriptErrorScreen>();
+    }
+    reloadScript(worldLuaFile);
+    std::cout << "================ Initialized, first draw ..." << std::endl;
+}
+
+MainManager::~MainManager() {
+    world->editor->writeUnsavedWork();
+    unloadScript();
+    for (Sprite* sprite : {mainMenuSprite, optionsMenuSprite, menuMouseSprite})
+        GLManager::spriteManager->removeSprite(sprite);
+    delete world;
+    delete soundManager;
+    delete font;
+    scriptErrorScreen.reset();
+    DeviceManager::destroy();
+}
+
+void MainManager::unloadScript() {
+    if (!scriptHost)
+        return;
+    LuaFuncs::callScriptFunction("lua_onUninitGame");
+    unloadAllCustomObjectTypes();
+    LuaFuncs::clearGlobalVariables();
+    delete scriptHost;
+    scriptHost = nullptr;
+}
+
+void MainManager::reloadScript(const std::string& scriptFile) {
+    std::cout << "==== Reload script file" << std::endl;
+    std::map<std::string, int32_t> variables = LuaFuncs::globalVariables;
+    unloadScript();
+    scriptHost = new LuaFuncs(soundManager, font, scriptFile);
+    // While a game is developed its variables outlive the script: lua_onInitGame finds them.
+    if (LuaFuncs::isDevMode)
+        for (const auto& [name, value] : variables)
+            LuaFuncs::globalVariables[name] = value;
+    LuaFuncs::world = world;
+    LuaFuncs::callScriptFunction("lua_onInitGame");
+    std::cout << "==== Script file reloaded" << std::endl;
+}
+
+bool MainManager::endsWithClosedWindow() {
+    if (GLManager::isWindowClosed)
+        isRunning = false;
+    return GLManager::isWindowClosed;
+}
+
+int MainManager::dialogStep() const {
+    return world->editor->dialogStep;
+}
+
+void MainManager::runFrame() {
+    int64_t pumpStart = platform::counterMicroseconds();
+    int64_t swap = deviceManager->loopEvent();
+    int64_t pump = platform::counterMicroseconds() - pumpStart;
+    if (endsWithClosedWindow())
+        return;
+    if (scriptWatcher && scriptWatcher->hasChanged())
+        reloadChangedScript();
+    // Copies: a command that shows progress pumps events again, which refills these lists.
+    std::vector<TypedKey> keys = GLManager::keyboardManager->typedKeys;
+    std::vector<MouseEvent> mouseEvents = GLManager::mouseEvents;
+    if (isMainMenuShown || isOptionsMenuShown)
+        handleMenus(keys, mouseEvents);
+    else if (LuaFuncs::isWaiting())
+        openMenuOnEscape(keys);
+    else
+        dispatchGameInput(keys, mouseEvents);
+    if (endsWithClosedWindow()) // while a long command showed its progress
+        return;
+    LuaFuncs::world = world;
+
+    int64_t manageStart = platform::counterMicroseconds();
+    if (!LuaFuncs::isWaiting()) {
+        world->manage(LuaFuncs::lua);
+        serveSaveRequests();
+    }
+    int64_t manage = platform::counterMicroseconds() - manageStart;
+
+    world->fogColour = LuaFuncs::fogColour;
+    int64_t drawStart = platform::counterMicroseconds();
+    LuaFuncs::callScriptFunction("lua_loop");
+    int64_t draw = platform::counterMicroseconds() - drawStart;
+    if (scriptErrorScreen)
+        showScriptState();
+
+    bool isOverlayShown = isMainMenuShown || isOptionsMenuShown || world->editorMode;
+    if (isOverlayShown) {
+        // Whatever the script drew last, the menus and the pointer are overlay pictures.
+        GLManager::scene2D->apply();
+        Scene2D::setRenderState();
+    }
+    drawMenus();
+    if (isBenchmark)
+        std::cout << statisticsBlock(GLManager::periodMicroseconds, swap, pump, draw, manage)
+                  << std::endl;
+    if (isOptionsMenuShown)
+        optionsMenuSprite->draw();
+    if (isOverlayShown) {
+        menuMouseSprite->position = GLManager::mousePosition;
+        menuMouseSprite->isGeometryDirty = true;
+        menuMouseSprite->draw();
+    }
+    if (LuaFuncs::quitRequested)
+        isRunning = false;
+}
+
+void MainManager::reloadChangedScript() {
+    reloadScript(world->worldLuaFile);
+    std::cout << "==== Script file changed, reloaded" << std::endl;
+}
+
+// While the script waits on an error the game gets no input; the menu still opens, to quit.
+void MainManager::openMenuOnEscape(const std::vector<TypedKey>& keys) {
+    for (const TypedKey& key : keys)
+        if (key.code == KEY_ESCAPE) {
+            isMainMenuShown = true;
+            isOptionsMenuShown = false;
+        }
+}
+
+// A frame the script drew whole is kept, to be shown dimmed behind its next error.
+void MainManager::showScriptState() {
+    if (!LuaFuncs::isWaiting()) {
+        scriptErrorScreen->keepFrame();
+        return;
+    }
+    scriptErrorScreen->draw(
+        LuaFuncs::scriptError,
+        "fix " + FileManager::getFileName(world->worldLuaFile) + " and save: it reloads", *font);
+}
+
+void MainManager::dispatchGameInput(const std::vector<TypedKey>& keys,
+                                    const std::vector<MouseEvent>& mouseEvents) {
+    for (const TypedKey& key : keys) {
+        if (dialogStep() <= 0 && key.code == KEY_ESCAPE) {
+            isMainMenuShown = true;
+            isOptionsMenuShown = false;
+        }
+        bool clearGlobals = false;
+        world->handleKey(key, LuaFuncs::lua, clearGlobals);
+        if (clearGlobals)
+            LuaFuncs::clearGlobalVariables();
+    }
+    for (const MouseEvent& event : mouseEvents) {
+        if (world->editorMode)
+            world->editor->handleMouse(event);
+        else if (!world->editor->handlePlayMouse(event))
+            world->player->onMouseEvent(event);
+    }
+}
+
+void MainManager::handleMenus(const std::vector<TypedKey>& keys,
+                              const std::vector<MouseEvent>& mouseEvents) {
+    for (const TypedKey& key : keys) {
+        if (isMainMenuShown) {
+            if (key.code == KEY_ESCAPE && dialogStep() <= 0)
+                isMainMenuShown = isOptionsMenuShown = false;
+            else if (KeyboardManager::lowerCased(key.code) == 'q')
+                isRunning = false;
+        } else if (isOptionsMenuShown) {
+            isMainMenuShown = true;
+            isOptionsMenuShown = false;
+        }
+    }
+    for (const MouseEvent& event : mouseEvents) {
+        if (event.state != MOUSE_PRESSED)
+            continue;
+        if (isMainMenuShown)
+            handleMainMenuClick(event.x, event.y);
+        else if (isOptionsMenuShown)
+            handleOptionsMenuClick(event.x, event.y);
+    }
+}
+
+void MainManager::handleMainMenuClick(int x, int y) {
+    if (!inside(x, 50, 150))
+        return;
+    if (inside(y, 150, 215)) {
+        isMainMenuShown = false;
+    } else if (inside(y, 250, 315)) {
+        isMainMenuShown = false;
+        isOptionsMenuShown = true;
+    } else if (inside(y, 350, 415)) {
+        isRunning = false;
+    }
+}
+
+void MainManager::handleOptionsMenuClick(int x, int y) {
+    if (inside(x, 200, 270) && inside(y, 10, 50)) {
+        isMainMenuShown = true;
+        isOptionsMenuShown = false;
+        return;
+    }
+    if (inside(x, 50, 450) && (inside(y, 100, 150) || inside(y, 150, 200))) {
+        static const int modes[2][4][2] = {{{0, 0}, {0, 0}, {640, 480}, {800, 600}},
+                                           {{1024, 768}, {1280, 1024}, {1280, 800}, {1920, 1200}}};
+        int column = (x - 50) / 100;
+        int row = y < 150 ? 0 : 1;
+        if (row == 0 && column == 0) {
+            if (GLManager::isFullscreen) {
+                deviceManager->setWindowedMode(800, 600);
+                GLManager::isFullscreen = false;
+            }
+        } else if (row == 0 && column == 1) {
+            glutFullScreen();
+            GLManager::isFullscreen = true;
+        } else {
+            deviceManager->setFullscreenMode(modes[row][column][0], modes[row][column][1]);
+            GLManager::isFullscreen = true;
+        }
+    }
+    if (inside(x, 250, 450) && inside(y, 250, 450))
+        handleSettingsClick((x - 250) / 100, (y - 250) / 50);
+}
+
+float MainManager::viewDistanceDown(float distance) {
+    float d = distance - 400.f;
+    return d > 10.f ? 400.f + d / 1.2f : distance;
+}
+
+float MainManager::viewDistanceUp(float distance) {
+    return 400.f + (distance - 400.f) * 1.2f;
+}
+
+void MainManager::handleSettingsClick(int side, int row) {
+    bool on = side == 1;
+    switch (row) {
+    case 0:
+        world->viewDistance =
+            on ? viewDistanceUp(world->viewDistance) : viewDistanceDown(world->viewDistance);
+        break;
+    case 1:
+        isStaticShadowDisplayed = on;
+        worldIndexator->discardAllBuffers();
+        break;
+    case 2:
+        world->setReverseMouseY(on);
+        break;
+    case 3:
+        world->setLoadProgressive(on);
+        break;
+    }
+}
+
+void MainManager::serveSaveRequests() {
+    std::string load = LuaFuncs::takePendingLoad();
+    if (!load.empty())
+        loadGame(load, *world->player);
+    std::string save = LuaFuncs::takePendingSave();
+    if (!save.empty())
+        saveGame(save, *world->player);
+}
+
+void MainManager::drawMenus() {
+    if (!isMainMenuShown && !isOptionsMenuShown)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glColor4ub(0, 0, 0, 128);
+    drawRectangle(Int2(0, 0), GLManager::scene2D->virtualSize, true);
+    glEnable(GL_TEXTURE_2D);
+    glColor4ub(255, 255, 255, 255);
+    if (isMainMenuShown) {
+        mainMenuSprite->draw();
+        Color colour = GLManager::getCurrentColor();
+        glColor4ub(255, 255, 255, 255);
+        font->drawText(Float2(1, 1), banner, 155, 100);
+        std::ostringstream fps;
+        fps << "FPS: " << framesPerSecond(GLManager::periodMicroseconds) << "\n";
+        font->drawText(Float2(1, 1), fps.str(), 155, 100 + font->getLineHeight());
+        GLManager::setCurrentColor(colour);
+    }
+}
+
+std::string MainManager::statisticsBlock(int64_t period, int64_t swap, int64_t pump, int64_t draw,
+                                         int64_t manage) {
+    std::ostringstream s;
+    s << "Total: " << period << "\n"
+      << "FPS: " << framesPerSecond(period) << "\n"
+      << "Time swap buffers:" << swap << "\n"
+      << "Time loopEvent:" << pump << "\n"
+      << "Time draw:" << draw << "\n"
+      << "Time manage:" << manage << "\n";
+    return s.str();
+}

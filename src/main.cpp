@@ -1,7 +1,0 @@
-#include "Application.h"
-
-#include "Platform.h"
-
-int main(int argc, char** argv) {
-    return Application::run(platform::commandLineArguments(argc, argv));
-}

@@ -1,0 +1,288 @@
+#include "world/IndexedWorld.h"
+
+#include "DeviceManager.h"
+#include "FailureReport.h"
+#include "FileManager.h"
+#include "Scene3D.h"
+#include "app/ProgressBar.h"
+#include "world/CubeType.h"
+#include "world/CubeZone.h"
+#include "world/Water.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
+
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+
+float IndexedWorld::sizeOneCube = -1.f;
+
+namespace {
+Int3 minOf(const Int3& a, const Int3& b) {
+    return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
+}
+
+Int3 maxOf(const Int3& a, const Int3& b) {
+    return Int3(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
+}
+
+int regionOfCorner(int corner, int cubesPerRegion) {
+    return floorToInt(static_cast<float>(corner) / static_cast<float>(cubesPerRegion));
+}
+} // namespace
+
+IndexedWorld::IndexedWorld(const std::string& worldFilePath) {
+    ASSERT(cubeTypeManager == NULL && worldIndexator == NULL);
+    cubeTypeManager = new std::vector<CubeType*>();
+    float regionEdge =
+        static_cast<float>(deviceManager->config.getInt("size_one_region")) * getSizeOneCube();
+    worldIndexator = new WorldIndexator(regionEdge);
+    worldIndexator->progressDisplay = ProgressBar::draw;
+    load(worldFilePath);
+    water = new Water(getSizeOneCube());
+}
+
+IndexedWorld::~IndexedWorld() {
+    ASSERT(cubeTypeManager != NULL && worldIndexator != NULL);
+    delete water;
+    water = NULL;
+    delete worldIndexator;
+    worldIndexator = NULL;
+    removeAllCubeTypes();
+    delete cubeTypeManager;
+    cubeTypeManager = NULL;
+}
+
+float IndexedWorld::getSizeOneCube() {
+    if (sizeOneCube < 0.f)
+        sizeOneCube = static_cast<float>(deviceManager->config.getDouble("size_one_cube"));
+    return sizeOneCube;
+}
+
+int IndexedWorld::getNbCubesPerRegionSide() const {
+    return static_cast<int>(worldIndexator->sizeOneRegion / getSizeOneCube());
+}
+
+void IndexedWorld::encode(WorldFileWriter& out) const {
+    out.writeBytes("WORLD", 5);
+    out.writeInt32(1);
+    writeCubeTypeList(out);
+    worldIndexator->writeRegions(out);
+}
+
+bool IndexedWorld::save(const std::string& path) {
+    std::cout << "==== Saving world to file '" << path << "'" << std::endl;
+    WorldFileWriter out;
+    encode(out);
+
+    // Through a link, the file it leads to is replaced, beside which the new one is written.
+    std::string target = FileManager::resolveLinks(path);
+    std::string temporaryPath = target + ".saving";
+    FILE* fd = fopen(temporaryPath.c_str(), "wb");
+    if (fd == NULL)
+        return reportSaveFailure(path, "cannot write " + temporaryPath, errno);
+    keepPermissions(target, fd);
+    bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size() &&
+                   FileManager::flushToDisk(fd);
+    int error = errno;
+    if (fclose(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        std::remove(temporaryPath.c_str());
+        return reportSaveFailure(path, "writing " + temporaryPath + " failed (disk full?)", error);
+    }
+    if (std::rename(temporaryPath.c_str(), target.c_str()) != 0) {
+        error = errno;
+        std::remove(temporaryPath.c_str());
+        return reportSaveFailure(path, "cannot replace it", error);
+    }
+    // The file is complete either way; some file systems cannot sync a folder.
+    FileManager::syncDirectoryOf(target);
+    std::cout << "==== World saved to file" << std::endl;
+    return true;
+}
+
+// The new file gets the permissions of the one it replaces.
+void IndexedWorld::keepPermissions(const std::string& replaced, FILE* file) {
+    struct stat info;
+    if (stat(replaced.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        fchmod(fileno(file), info.st_mode & 07777);
+}
+
+// The world stays in memory, so the user can make room or fix the path and save again.
+bool IndexedWorld::reportSaveFailure(const std::string& path, const std::string& reason,
+                                     int error) {
+    std::cout << "==== World not saved to '" << path << "': " << reason << " ("
+              << std::strerror(error) << "); the previous file is kept" << std::endl;
+    return false;
+}
+
+void IndexedWorld::load(const std::string& path) {
+    std::cout << "==== Loading world from file '" << path << "'" << std::endl;
+    FILE* fd = fopen(path.c_str(), "rb");
+    ASSERT(fd != NULL);
+    WorldFileReader in;
+    in.readAll(fd, path);
+    fclose(fd);
+    replaceCubeTypes(readWorldFile(in));
+    std::cout << "==== Loading world done" << std::endl;
+}
+
+std::vector<CubeTypeRecord> IndexedWorld::readWorldFile(WorldFileReader& in) {
+    char buf[6] = {0, 0, 0, 0, 0, 0};
+    in.tryReadBytes(buf, 5);
+    ASSERT(std::string(buf) == std::string("WORLD"));
+    int32_t versionFile = -1;
+    in.tryReadInt32(versionFile);
+    ASSERT(versionFile == 1);
+
+    std::vector<CubeTypeRecord> records = readCubeTypeRecords(in);
+    worldIndexator->reset();
+    worldIndexator->readRegions(in);
+    return records;
+}
+
+namespace {
+struct LoadFailure {
+    std::string report;
+};
+
+[[noreturn]] void throwLoadFailure(const std::string& report) {
+    throw LoadFailure{report};
+}
+
+// The lines of a failure report that say what went wrong, without the preamble meant for a
+// program that ends.
+std::string problemLines(const std::string& report) {
+    size_t start = report.find("\nCondition: ");
+    if (start == std::string::npos)
+        start = report.find("\nMessage: ");
+    if (start == std::string::npos)
+        return report;
+    std::string lines = report.substr(start + 1);
+    while (!lines.empty() && lines.back() == '\n')
+        lines.pop_back();
+    return lines;
+}
+} // namespace
+
+bool IndexedWorld::loadRecoverable(const std::string& path, std::string& problem) {
+    FailureHook previousHook = setFailureHook(throwLoadFailure);
+    bool loaded = true;
+    try {
+        load(path);
+    } catch (const LoadFailure& failure) {
+        problem = problemLines(failure.report);
+        loaded = false;
+    }
+    setFailureHook(previousHook);
+    return loaded;
+}
+
+int IndexedWorld::getNbCubeType() const {
+    return ::getNbCubeType();
+}
+
+CubeType* IndexedWorld::getCubeType(int id) const {
+    return ::getCubeType(id);
+}
+
+int IndexedWorld::addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
+                              bool noRandomTexCoords, bool isCollidable) {
+    return ::addCubeType(names, noStretch, noDivideBy8, noRandomTexCoords, isCollidable);
+}
+
+void IndexedWorld::removeLastCubeType() {
+    ::removeLastCubeType();
+}
+
+bool IndexedWorld::addZone(const Float3& position, const Float3& size, int cubeTypeId) {
+    if (!isValidCubeTypeId(cubeTypeId)) {
+        std::cout << "Cube zone refused: cube type " << cubeTypeId << " does not exist ("
+                  << ::getNbCubeType() << " cube types)" << std::endl;
+        return false;
+    }
+    return worldIndexator->addZone(CubeZone(cubeTypeId, position, size));
+}
+
+bool IndexedWorld::addObject(const Float3& position, int objectTypeId) {
+    if (objectTypeId < 0) {
+        std::cout << "Object refused: object type " << objectTypeId << " is negative" << std::endl;
+        return false;
+    }
+    worldIndexator->addObject(CustomObject(position, objectTypeId));
+    return true;
+}
+
+void IndexedWorld::resetRegions() {
+    worldIndexator->reset();
+}
+
+Int3 IndexedWorld::worldPositionOf(const Int3& corner) {
+    return corner * getSizeOneCube();
+}
+
+bool IndexedWorld::fillBox(const Int3& a, const Int3& b, int type) {
+    int n = getNbCubesPerRegionSide();
+    Int3 low = minOf(a, b);
+    Int3 high = maxOf(a, b);
+    // A flat box would end the program in fillPart; scripts can ask for one.
+    if (low.x() == high.x() || low.y() == high.y() || low.z() == high.z()) {
+        std::cout << "Cube box refused: it is empty along an axis" << std::endl;
+        return false;
+    }
+    if (!isValidCubeTypeId(type)) {
+        std::cout << "Cube box refused: cube type " << type << " does not exist ("
+                  << ::getNbCubeType() << " cube types)" << std::endl;
+        return false;
+    }
+    Int3 rmin, rmax;
+    for (int axis = 0; axis < 3; ++axis) {
+        rmin[axis] = regionOfCorner(low[axis], n);
+        rmax[axis] = regionOfCorner(high[axis], n);
+    }
+    if (rmin == rmax)
+        return fillPart(high, low, type);
+    bool ok = true;
+    for (int i = rmin.x(); i <= rmax.x(); ++i)
+        for (int j = rmin.y(); j <= rmax.y(); ++j)
+            for (int k = rmin.z(); k <= rmax.z(); ++k) {
+                Int3 region(i, j, k);
+                Int3 from, to;
+                for (int axis = 0; axis < 3; ++axis) {
+                    from[axis] = region[axis] == rmin[axis] ? low[axis] : region[axis] * n;
+                    to[axis] = region[axis] == rmax[axis] ? high[axis] : (region[axis] + 1) * n;
+                }
+                if (from.x() == to.x() || from.y() == to.y() || from.z() == to.z())
+                    continue;
+                if (ok)
+                    ok = fillPart(from, to, type);
+            }
+    return ok;
+}
+
+bool IndexedWorld::fillPart(const Int3& a, const Int3& b, int type) {
+    Int3 positionMin = minOf(a, b);
+    Int3 positionMax = maxOf(a, b);
+    ASSERT(positionMin.x() != positionMax.x() && positionMin.y() != positionMax.y() &&
+           positionMin.z() != positionMax.z());
+    Float3 size = toFloat3(worldPositionOf(positionMax - positionMin));
+    Float3 half(size.x() * 0.5f, size.y() * 0.5f, size.z() * 0.5f);
+    Float3 centre = toFloat3(worldPositionOf(positionMin)) + half;
+    // The type was checked by fillBox.
+    return worldIndexator->addZone(CubeZone(type, centre, size));
+}
+
+void IndexedWorld::drawWater(float innerDistance, float outerDistance) {
+    if (!deviceManager->config.getBool("enable_water"))
+        return;
+    water->prepare(innerDistance, outerDistance, GLManager::scene3D->camera.position());
+    water->draw();
+}

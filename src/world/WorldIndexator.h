@@ -1,0 +1,150 @@
+#pragma once
+
+#include "BasicVector.h"
+#include "world/PacedProgress.h"
+#include "world/WorldRegion.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class WorldFileReader;
+class WorldFileWriter;
+
+// The table of world regions: maps positions to regions, places zones and objects, grows
+// around new content, and runs the per-frame passes over the regions around the camera.
+// The cells are stored with room ahead on the sides the table grew, so that content crossing
+// region borders one at a time does not copy the whole table at every border.
+class WorldIndexator {
+public:
+    // The most regions the table holds (about 200 MB of empty regions): a position whose region
+    // would take it past this ends the program with a report naming the position.
+    static constexpr int64_t maxTableCells = int64_t(1) << 21;
+
+    explicit WorldIndexator(float parSizeOneRegion);
+    ~WorldIndexator();
+    WorldIndexator(const WorldIndexator&) = delete;
+    WorldIndexator& operator=(const WorldIndexator&) = delete;
+
+    void allocateTable();
+    void freeTable();
+    void reset();
+
+    Int3 absoluteIndexOf(const Float3& point) const;
+    Int3 regionIndexOf(const Float3& point) const; // table-relative, may lie outside
+    bool isInsideTable(const Int3& posIndex) const;
+    WorldRegion* getRegion(const Int3& posIndex) const;
+    Float3 regionCentre(const Int3& posIndex) const;
+    // A table-relative index for the box, growing the table if needed; false when the box
+    // straddles a region border.
+    bool place(const Float3& centre, const Float3& size, Int3& posIndex);
+    bool addZone(CubeZone zone);
+    void addObject(const CustomObject& object);
+    // Moves an object to a new position and into the region of that position: at once, or
+    // when the pass running the object's script (or any pass) ends.
+    void moveObject(CustomObject& object, const Float3& position);
+    Int3 growToInclude(const Int3& absoluteIndex);
+    // Ends the program with a report naming `what` (e.g. "position (x, y, z)") when holding the
+    // box between two absolute region indices would take the table past maxTableCells.
+    void checkRoomFor(const Int3& a, const Int3& b, const std::string& what) const;
+    // The same test as a text: the report, or empty when the table has room.
+    std::string roomProblem(const Int3& a, const Int3& b, const std::string& what) const;
+    // Shrinks the table to the regions that hold something (and -1 and 0 on every axis).
+    // Changes nothing (the regions keep their buffers) when the bounds stay the same.
+    void crop();
+    void discardAllBuffers();
+    bool isCubeTypeUsed(int cubeTypeId) const;
+    // Calls visit(posIndex, region) on every region of the table, x outermost, then y, then z.
+    template <typename Visit> void forEachIndexedRegion(Visit visit) const {
+        for (int x = 0; x < tableRegionSize.x(); ++x)
+            for (int y = 0; y < tableRegionSize.y(); ++y)
+                for (int z = 0; z < tableRegionSize.z(); ++z)
+                    visit(Int3(x, y, z), *getRegion(Int3(x, y, z)));
+    }
+    template <typename Visit> void forEachRegion(Visit visit) const {
+        forEachIndexedRegion([&visit](const Int3&, WorldRegion& region) { visit(region); });
+    }
+    void setLoadProgressive(bool flag);
+
+    void manage(const Float3& cameraPosition,
+                const std::function<bool(CustomObject&)>& manageObject);
+    void draw(const Float3& cameraPosition, bool editorMode,
+              const std::function<void(CustomObject&)>& drawObject);
+
+    bool isSolidAt(const Float3& point) const;
+    bool removeZoneAt(const Float3& point, bool nearest);
+    bool removeObjectAt(const Float3& point, bool nearest);
+    void clearRegionAt(const Float3& point);
+    float topHeightAt(float x, float z) const;
+
+    // Static shadows of every region, or of the region holding the point, computed on
+    // threadCount worker threads (below 1: one per core) with the progress shown.
+    void calculateAllShadows(int threadCount = 0);
+    void calculateRegionShadows(const Float3& point, int threadCount = 0);
+
+    void writeRegions(WorldFileWriter& out) const;
+    void readRegions(WorldFileReader& in);
+
+    // Undo and redo: shrinks the table towards the given bounds (never below them), keeping every
+    // region that holds something.
+    void shrinkTowards(const Int3& origin, const Int3& size);
+
+    float sizeOneRegion;
+    Int3 regionOrigin;
+    Int3 tableRegionSize;
+    // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
+    // table hold its regions, the others (room ahead) are NULL.
+    WorldRegion** tableRegions = nullptr;
+    Int3 storageOrigin;
+    Int3 storageSize;
+    float viewDistance = 0.f;
+    bool loadProgressive = true;
+    // Set by the world that shows the table in a window; empty for tools and tests without one.
+    ProgressDisplay progressDisplay;
+    // Set while an editor operation runs: called with a region's absolute index before its zones
+    // or objects change (possibly more than once), so that the operation can be undone.
+    std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
+
+private:
+    struct CellInView {
+        WorldRegion* region;
+        Int3 absoluteIndex;
+        bool isOnSurface; // of the cube of regions in view
+    };
+
+    int cellOf(const Int3& posIndex) const;
+    int storageCellOf(const Int3& absoluteIndex) const;
+    int cellCount() const;
+    WorldRegion* regionAt(const Float3& point) const; // NULL outside the table
+    // The region of a box from low to high; false when it straddles a border.
+    bool homeRegionOf(const Float3& low, const Float3& high, Int3& home) const;
+    void resize(const Int3& nearChange, const Int3& farChange);
+    bool storageHolds(const Int3& origin, const Int3& size) const;
+    void reallocateStorage(const Int3& origin, const Int3& size);
+    int viewRadius() const;
+    // Taken before a pass runs any script: scripts may grow the table and shift its indices.
+    std::vector<CellInView> cellsInView(const Float3& cameraPosition) const;
+    Float3 centreOfAbsoluteIndex(const Int3& absoluteIndex) const;
+    void beginPass() { ++passDepth; }
+    // Objects that moved during the passes find their new region once the outermost one ends.
+    void endPass();
+    void placeMovedObjects();
+    std::vector<CubeZone*> columnOccluders(int x, int z) const;
+    // regionLines: one "Region" line per region around its zones' marks.
+    void computeShadows(const std::vector<Int3>& regions, bool regionLines, int threadCount);
+    // The place of cell (x, y, z) in the x, y, z walk of the table (z innermost).
+    int64_t walkStep(int x, int y, int z) const;
+
+    // Tell beforeRegionChange, when set, of regions about to change.
+    void noteChange(const Int3& posIndex) const;
+    void noteChangeAt(const Float3& point) const;
+    void noteAllChanged() const;
+
+    ObjectPass objectPass;
+    int passDepth = 0; // a script run by one pass can start another (draw3DWorld in lua_manage)
+};
+
+// "(x, y, z)" with any NaN written as nan.
+std::string positionText(const Float3& position);
+
+extern WorldIndexator* worldIndexator;
