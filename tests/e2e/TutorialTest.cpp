@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,39 @@ int messagePixels(const std::string& screenshot) {
     return count;
 }
 
+std::string trimmed(const std::string& line) {
+    size_t first = line.find_first_not_of(" \t");
+    size_t last = line.find_last_not_of(" \t\r");
+    return first == std::string::npos ? "" : line.substr(first, last - first + 1);
+}
+
+std::set<std::string> trimmedLines(const std::string& text) {
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(trimmed(line));
+    return lines;
+}
+
+// The Lua lines that the tutorial's text shows under "## Step N", with the step's folder.
+std::vector<std::pair<std::string, std::string>> shownCode(const std::string& tutorial) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    std::istringstream in(tutorial);
+    std::string step;
+    bool isInCode = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0)
+            step = line.rfind("## Step ", 0) == 0 ? "step" + line.substr(8, 1) : "";
+        else if (line == "```lua")
+            isInCode = true;
+        else if (line.rfind("```", 0) == 0)
+            isInCode = false;
+        else if (isInCode && !step.empty() && trimmed(line) != "" && trimmed(line) != "...")
+            shown.emplace_back(step, trimmed(line));
+    }
+    return shown;
+}
+
 } // namespace
 
 TEST_P(TutorialStep, RunsInACopyOfTheDemoGame) {
@@ -153,6 +187,18 @@ TEST(Tutorial, EveryStepFolderIsPlayed) {
         if (entry.is_directory())
             folders.insert(entry.path().filename().string());
     EXPECT_EQ(folders, played);
+}
+
+// The code the tutorial's text shows is the code the steps run ("..." stands for lines left out).
+TEST(Tutorial, TextShowsTheStepsOwnCode) {
+    std::vector<std::pair<std::string, std::string>> shown =
+        shownCode(readFile(sourcePath("docs/tutorial.md")));
+    EXPECT_GT(shown.size(), 30u);
+    for (const auto& [step, line] : shown) {
+        std::string script = "docs/tutorial/" + step + "/world.lua";
+        EXPECT_EQ(trimmedLines(readFile(sourcePath(script))).count(line), 1u)
+            << "docs/tutorial.md shows a line that " << script << " does not have: " << line;
+    }
 }
 
 // Step 5 saves the score at each coin and loads it at the next start: the coin found in the
