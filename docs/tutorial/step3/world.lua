@@ -1,0 +1,136 @@
+-- Tutorial step 3: coins to collect, an object type of our own.
+--
+-- An object type is a number with four functions: lua_load_N when its first object becomes
+-- active, lua_manage_N once a frame for each object (its rules), lua_draw_N once a frame for
+-- each object (its look), lua_unload_N when none of its objects is active any more.
+
+STONE, PLANKS, BRICK, COBBLESTONE = 2, 6, 7, 9
+
+FLOOR_Y = 410
+-- The player starts a little above the floor and drops onto the first coin.
+START_X, START_Y, START_Z = 0, FLOOR_Y + 30, 60
+FALLEN_Y = FLOOR_Y - 150
+
+COIN = 2 -- our object type: 0 and 1 belong to the demo's world file
+PICK_DISTANCE = 12 -- world units
+-- Where the coins rest, in world units.
+COINS = {
+    {0, FLOOR_Y + 8, 60},
+    {-70, FLOOR_Y + 8, 60},
+    {70, FLOOR_Y + 8, -20},
+    {55, FLOOR_Y + 28, -55}, -- on the planks: jump (space)
+    {-40, FLOOR_Y + 8, -60},
+}
+
+collected = 0
+coinModel = nil
+
+function lua_load_0() end
+function lua_manage_0() end
+function lua_draw_0() end
+function lua_unload_0() end
+function lua_load_1() end
+function lua_manage_1() end
+function lua_draw_1() end
+function lua_unload_1() end
+
+function lua_getNbObjects()
+    return 3 -- types 0, 1 and 2
+end
+
+function buildPlatform()
+    createCube(-10, 40, -10, 10, 41, 10, COBBLESTONE)
+    createCube(-10, 41, -10, 10, 42, -9, BRICK)
+    createCube(-10, 41, -9, -9, 42, 10, BRICK)
+    createCube(9, 41, -9, 10, 42, 10, BRICK)
+    createCube(-9, 41, 9, -2, 42, 10, BRICK)
+    createCube(2, 41, 9, 9, 42, 10, BRICK)
+    createCube(4, 41, -7, 7, 43, -4, PLANKS)
+    createCube(-7, 41, -7, -5, 45, -5, STONE)
+end
+
+function placeCoins()
+    for _, p in ipairs(COINS) do
+        createObject(p[1], p[2], p[3], COIN) -- world units, then the type
+    end
+end
+
+-- A name for each coin, from where it rests.
+function coinName(x, z)
+    return string.format("coin_%d_%d", x, z)
+end
+
+function lua_onInitGame()
+    setFogColor(150, 190, 235)
+    if getGlobalVar("platform_built") == 0 then
+        buildPlatform()
+        setGlobalVar("platform_built", 1)
+    end
+    if getGlobalVar("coins_placed") == 0 then
+        placeCoins()
+        setGlobalVar("coins_placed", 1)
+    end
+    setPlayerMovementWalk()
+    setPlayerPosition(START_X, START_Y, START_Z)
+    setCameraAngleAndDistance(-20, 0, 50)
+end
+
+function lua_onUninitGame()
+    print("Goodbye after " .. collected .. " coins")
+end
+
+function lua_load_2()
+    coinModel = load3DModel("models/coin.obj")
+    print("coin type loaded")
+end
+
+-- Each coin keeps its own variables: three numbers, a whole number and a text. A new object
+-- has 0, 0, 0, 0 and "": the first call fills them in.
+function lua_manage_2()
+    local x, y, z = getCurrentObjectPosition()
+    local restY, phase, unused, ready, name = getObjectLocalVariables()
+    if ready == 0 then
+        restY, phase, name = y, (x + z) * 0.05, coinName(x, z)
+        setObjectLocalVariables(restY, phase, 0, 1, name)
+    end
+    if getDistanceToPlayer() < PICK_DISTANCE then
+        collected = collected + 1
+        print(string.format("picked up %s: %d of %d", name, collected, #COINS))
+        autoDestroyCurrentObject()
+        return
+    end
+    -- Bob up and down around the rest height.
+    setCurrentObjectPosition(x, restY + 2 * math.sin(getTime() * 0.004 + phase), z)
+end
+
+-- Drawing starts at the object's position; turn, then draw the model there.
+function lua_draw_2()
+    rotatePosition(0, (getTime() * 0.18) % 360, 0)
+    draw3DModel(coinModel)
+end
+
+-- Whatever lua_load_2 loaded is unloaded here.
+function lua_unload_2()
+    unload3DModel(coinModel)
+    coinModel = nil
+    print("coin type unloaded")
+end
+
+function rescueFallenPlayer()
+    local x, y, z = getPlayerPosition()
+    if y < FALLEN_Y then
+        setPlayerMovementWalk()
+        setPlayerPosition(START_X, START_Y, START_Z)
+        print("fell off the platform")
+    end
+end
+
+function lua_loop()
+    clearBackground()
+    draw3DWorld()
+    draw2DWorld()
+    if isEditorMode() == 0 then
+        rescueFallenPlayer()
+        drawText(string.format("Coins: %d / %d", collected, #COINS), 20, 20)
+    end
+end

@@ -1,0 +1,201 @@
+-- Tutorial step 6: a win screen once every coin is found; then the game ends.
+--
+-- The finished game: a platform of cubes in the sky, five coins to collect with a sound each,
+-- the score on screen and in a saved game, and a win screen.
+
+STONE, PLANKS, BRICK, COBBLESTONE = 2, 6, 7, 9
+
+FLOOR_Y = 410
+-- The player starts a little above the floor and drops onto the first coin.
+START_X, START_Y, START_Z = 0, FLOOR_Y + 30, 60
+FALLEN_Y = FLOOR_Y - 150
+
+COIN = 2 -- our object type: 0 and 1 belong to the demo's world file
+PICK_DISTANCE = 12 -- world units
+-- Where the coins rest, in world units.
+COINS = {
+    {0, FLOOR_Y + 8, 60},
+    {-70, FLOOR_Y + 8, 60},
+    {70, FLOOR_Y + 8, -20},
+    {55, FLOOR_Y + 28, -55}, -- on the planks: jump (space)
+    {-40, FLOOR_Y + 8, -60},
+}
+
+SAVE_FILE = "tutorial.savegame"
+WIN_SHOW_MS = 8000 -- how long the win screen shows before the game ends
+
+frame = 0
+winTime = nil -- getTime() when the last coin was found
+coinModel = nil
+coinSound = nil
+coinIcon = nil
+
+function lua_load_0() end
+function lua_manage_0() end
+function lua_draw_0() end
+function lua_unload_0() end
+function lua_load_1() end
+function lua_manage_1() end
+function lua_draw_1() end
+function lua_unload_1() end
+
+function lua_getNbObjects()
+    return 3 -- types 0, 1 and 2
+end
+
+function buildPlatform()
+    createCube(-10, 40, -10, 10, 41, 10, COBBLESTONE)
+    createCube(-10, 41, -10, 10, 42, -9, BRICK)
+    createCube(-10, 41, -9, -9, 42, 10, BRICK)
+    createCube(9, 41, -9, 10, 42, 10, BRICK)
+    createCube(-9, 41, 9, -2, 42, 10, BRICK)
+    createCube(2, 41, 9, 9, 42, 10, BRICK)
+    createCube(4, 41, -7, 7, 43, -4, PLANKS)
+    createCube(-7, 41, -7, -5, 45, -5, STONE)
+end
+
+function placeCoins()
+    for _, p in ipairs(COINS) do
+        createObject(p[1], p[2], p[3], COIN) -- world units, then the type
+    end
+end
+
+-- A name for each coin, from where it rests.
+function coinName(x, z)
+    return string.format("coin_%d_%d", x, z)
+end
+
+function lua_onInitGame()
+    setFogColor(150, 190, 235)
+    if getGlobalVar("platform_built") == 0 then
+        buildPlatform()
+        setGlobalVar("platform_built", 1)
+    end
+    if getGlobalVar("coins_placed") == 0 then
+        placeCoins()
+        setGlobalVar("coins_placed", 1)
+    end
+    setPlayerMovementWalk()
+    setPlayerPosition(START_X, START_Y, START_Z)
+    setCameraAngleAndDistance(-20, 0, 50)
+    coinIcon = load2DSprite("models/coin_icon.png") -- a 32 x 32 picture
+    -- Like saveGame, this only asks: the engine loads the game before the first lua_loop,
+    -- replacing every global variable. Without a saved game nothing happens.
+    loadGame(SAVE_FILE)
+end
+
+function lua_onUninitGame()
+    unload2DSprite(coinIcon)
+    coinIcon = nil
+    print("Goodbye with " .. getGlobalVar("score") .. " coins")
+end
+
+function lua_load_2()
+    coinModel = load3DModel("models/coin.obj")
+    coinSound = loadSound("sounds/coin.wav")
+    print("coin type loaded")
+end
+
+-- Each coin keeps its own variables: three numbers, a whole number and a text. A new object
+-- has 0, 0, 0, 0 and "": the first call fills them in.
+function lua_manage_2()
+    local x, y, z = getCurrentObjectPosition()
+    local restY, phase, unused, ready, name = getObjectLocalVariables()
+    if ready == 0 then
+        restY, phase, name = y, (x + z) * 0.05, coinName(x, z)
+        setObjectLocalVariables(restY, phase, 0, 1, name)
+    end
+    if getGlobalVar(name) ~= 0 then
+        -- Collected in the saved game that was loaded.
+        autoDestroyCurrentObject()
+        return
+    end
+    if getDistanceToPlayer() < PICK_DISTANCE then
+        setGlobalVar(name, 1)
+        local score = addToGlobalVar("score", 1)
+        saveGame(SAVE_FILE) -- written at the end of this world update
+        print(string.format("picked up %s: %d of %d", name, score, #COINS))
+        playSound(coinSound)
+        -- isPlayingSound gives 1 or 0, a number: compare it, 0 is true in a Lua condition.
+        print("sound playing: " .. isPlayingSound(coinSound))
+        autoDestroyCurrentObject()
+        return
+    end
+    -- Bob up and down around the rest height.
+    setCurrentObjectPosition(x, restY + 2 * math.sin(getTime() * 0.004 + phase), z)
+end
+
+-- Drawing starts at the object's position; turn, then draw the model there.
+function lua_draw_2()
+    rotatePosition(0, (getTime() * 0.18) % 360, 0)
+    draw3DModel(coinModel)
+end
+
+-- Whatever lua_load_2 loaded is unloaded here.
+function lua_unload_2()
+    unload3DModel(coinModel)
+    coinModel = nil
+    print("coin type unloaded")
+end
+
+function rescueFallenPlayer()
+    local x, y, z = getPlayerPosition()
+    if y < FALLEN_Y then
+        setPlayerMovementWalk()
+        setPlayerPosition(START_X, START_Y, START_Z)
+        print("fell off the platform")
+    end
+end
+
+-- The last coin found: the player stops, and the saved game goes so that the next start
+-- is a new game.
+function checkWin()
+    if winTime == nil and getGlobalVar("score") >= #COINS then
+        winTime = getTime()
+        setPlayerMovementNone()
+        os.remove(SAVE_FILE)
+        print("all coins found: you win")
+    end
+end
+
+function drawHud()
+    draw2DSprite(coinIcon, 16, 12) -- pixels: the picture's top-left corner
+    drawText(string.format("%d / %d", getGlobalVar("score"), #COINS), 56, 20)
+end
+
+-- The camera circles the player; a row of coins and the message sit in the middle.
+function drawWinScreen()
+    local shown = getTime() - winTime
+    setCameraAngleAndDistance(-25, (shown * 0.02) % 360, 80)
+    local width, height = getWindowSize()
+    for i = 1, #COINS do
+        draw2DSprite(coinIcon, width / 2 + (i - 1 - #COINS / 2) * 40 + 4, height / 2 - 60)
+    end
+    setColor(255, 220, 60, 255)
+    drawTextCenter("You found all " .. #COINS .. " coins!")
+    setColor(255, 255, 255, 255)
+    local seconds = math.ceil((WIN_SHOW_MS - shown) / 1000)
+    drawText(string.format("The game ends in %d s", seconds), width / 2 - 150, height / 2 + 40)
+    if shown > WIN_SHOW_MS then
+        quitGame()
+    end
+end
+
+function lua_loop()
+    frame = frame + 1
+    if frame == 1 then
+        print("score at start: " .. getGlobalVar("score"))
+    end
+    clearBackground()
+    draw3DWorld()
+    draw2DWorld()
+    if isEditorMode() == 0 then
+        rescueFallenPlayer()
+        checkWin()
+        if winTime == nil then
+            drawHud()
+        else
+            drawWinScreen()
+        end
+    end
+end
