@@ -22,7 +22,6 @@
 #include "world/WorldIndexator.h"
 
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 
 #include <iostream>
 #include <map>
@@ -55,7 +54,7 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
     soundManager = new SoundManager(programPath);
     font = new Font();
     GLManager::scene2D->isFollowingWindow = true;
-    glutSetCursor(GLUT_CURSOR_NONE);
+    GLManager::hideCursor();
     SpriteManager* sprites = GLManager::spriteManager;
     mainMenuSprite = sprites->getSprite("menus/main_menu.png", 1);
     optionsMenuSprite = sprites->getSprite("menus/options_menu.png", 1);
@@ -274,8 +273,7 @@ void MainManager::handleOptionsMenuClick(int x, int y) {
                 GLManager::isFullscreen = false;
             }
         } else if (row == 0 && column == 1) {
-            glutFullScreen();
-            GLManager::isFullscreen = true;
+            GLManager::fullScreen();
         } else {
             deviceManager->setFullscreenMode(modes[row][column][0], modes[row][column][1]);
             GLManager::isFullscreen = true;
