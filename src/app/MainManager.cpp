@@ -115,8 +115,8 @@ bool MainManager::endsWithClosedWindow() {
     return GLManager::isWindowClosed;
 }
 
-int MainManager::dialogStep() const {
-    return world->editor->dialogStep;
+bool MainManager::isEditorAsking() const {
+    return world->editor->isAsking();
 }
 
 void MainManager::runFrame() {
@@ -203,14 +203,11 @@ void MainManager::showScriptState() {
 void MainManager::dispatchGameInput(const std::vector<TypedKey>& keys,
                                     const std::vector<MouseEvent>& mouseEvents) {
     for (const TypedKey& key : keys) {
-        if (dialogStep() <= 0 && key.code == KEY_ESCAPE) {
+        if (!isEditorAsking() && key.code == KEY_ESCAPE) {
             isMainMenuShown = true;
             isOptionsMenuShown = false;
         }
-        bool clearGlobals = false;
-        world->handleKey(key, LuaFuncs::lua, clearGlobals);
-        if (clearGlobals)
-            LuaFuncs::clearGlobalVariables();
+        world->handleKey(key, LuaFuncs::lua);
     }
     for (const MouseEvent& event : mouseEvents) {
         if (world->editorMode)
@@ -224,7 +221,7 @@ void MainManager::handleMenus(const std::vector<TypedKey>& keys,
                               const std::vector<MouseEvent>& mouseEvents) {
     for (const TypedKey& key : keys) {
         if (isMainMenuShown) {
-            if (key.code == KEY_ESCAPE && dialogStep() <= 0)
+            if (key.code == KEY_ESCAPE && !isEditorAsking())
                 isMainMenuShown = isOptionsMenuShown = false;
             else if (KeyboardManager::lowerCased(key.code) == 'q')
                 isRunning = false;
