@@ -93,7 +93,8 @@ void Player::refreshResources() {
     ASSERT(model != NULL && soundWalk != NULL && soundJump != NULL);
 }
 
-Player::Controls Player::readControls(const KeyboardManager& keyboard, const bool mouseButtons[3]) {
+Player::Controls Player::readControls(const KeyboardManager& keyboard,
+                                      const bool mouseButtons[MOUSE_BUTTON_COUNT]) {
     Controls c;
     c.forward = keyboard.isKeyDown(KEY_UP) || isLetterDown(keyboard, 'e');
     c.backward = keyboard.isKeyDown(KEY_DOWN) || isLetterDown(keyboard, 'd');
