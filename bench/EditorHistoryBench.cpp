@@ -2,6 +2,7 @@
 // fill's step for a box in one region and for one across 8 x 8 regions, and undoing a heightmap
 // landscape (F2 + g) against generating it.
 #include "BenchWorld.h"
+#include "KeyboardManager.h"
 #include "editor/Editor3D.h"
 #include "landscape/Editor3DWorldGeneration.h"
 #include "world/WorldFileWriter.h"
@@ -68,13 +69,14 @@ struct EditedLandscape {
             std::perror("chdir");
         std::cout.rdbuf(output);
     }
-    // A box through the terrain, regionsPerSide regions wide along x and z.
+    // A box through the terrain, regionsPerSide regions wide along x and z: the space key
+    // marks one corner and fills the box at the other.
     void fillBox(int regionsPerSide) {
-        editor->mark = Int3(3, 2, 3);
-        editor->isMarkActive = true;
+        editor->moveCursorTo(Int3(3, 2, 3));
+        editor->handleKey(TypedKey::character(' '), 0);
         int far = 3 + cubesPerRegion * (regionsPerSide - 1) + 4;
-        editor->cursor = Int3(far, 6, far);
-        editor->markOrFillBox();
+        editor->moveCursorTo(Int3(far, 6, far));
+        editor->handleKey(TypedKey::character(' '), 0);
     }
     // What the regions such a box touches hold (their zone and object blocks).
     static double contentBytes(int regionsPerSide) {
@@ -101,8 +103,8 @@ void BM_FillBoxStep(benchmark::State& state) {
     for (auto _ : state) {
         landscape.fillBox(regionsPerSide);
         state.PauseTiming();
-        stepBytes = landscape.editor->history.memoryBytes();
-        landscape.editor->history.undo();
+        stepBytes = landscape.editor->history().memoryBytes();
+        landscape.editor->undoOrRedo(false);
         state.ResumeTiming();
     }
     double regions = regionsPerSide * regionsPerSide;
@@ -118,9 +120,9 @@ void BM_UndoFillBox(benchmark::State& state) {
     int regionsPerSide = static_cast<int>(state.range(0));
     landscape.fillBox(regionsPerSide);
     for (auto _ : state) {
-        landscape.editor->history.undo();
+        landscape.editor->undoOrRedo(false);
         state.PauseTiming();
-        landscape.editor->history.redo();
+        landscape.editor->undoOrRedo(true);
         state.ResumeTiming();
     }
     state.counters["regions"] = regionsPerSide * regionsPerSide;
@@ -132,8 +134,9 @@ void BM_GenerateHeightmapLandscape(benchmark::State& state) {
     for (auto _ : state) {
         landscape.editor->generateFromHeightmap(8);
         state.PauseTiming();
-        state.counters["stepBytes"] = static_cast<double>(landscape.editor->history.memoryBytes());
-        landscape.editor->history.undo();
+        state.counters["stepBytes"] =
+            static_cast<double>(landscape.editor->history().memoryBytes());
+        landscape.editor->undoOrRedo(false);
         state.ResumeTiming();
     }
 }
@@ -142,9 +145,9 @@ void BM_UndoHeightmapLandscape(benchmark::State& state) {
     EditedLandscape landscape;
     landscape.editor->generateFromHeightmap(8);
     for (auto _ : state) {
-        landscape.editor->history.undo();
+        landscape.editor->undoOrRedo(false);
         state.PauseTiming();
-        landscape.editor->history.redo();
+        landscape.editor->undoOrRedo(true);
         state.ResumeTiming();
     }
 }

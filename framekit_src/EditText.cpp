@@ -15,13 +15,13 @@ void EditText::onKey(int key) {
         return;
     int length = static_cast<int>(text.size());
     switch (key) {
-    case 8:
+    case KEY_BACKSPACE:
         if (cursor > 0) {
             text.erase(static_cast<size_t>(cursor - 1), 1);
             --cursor;
         }
         return;
-    case 11:
+    case KEY_CTRL_K: // to the start of the text
         cursor = 0;
         return;
     case KEY_RIGHT:
@@ -32,7 +32,7 @@ void EditText::onKey(int key) {
         if (cursor > 0)
             --cursor;
         return;
-    case 127:
+    case KEY_DELETE:
         if (cursor < length)
             text.erase(static_cast<size_t>(cursor), 1);
         return;

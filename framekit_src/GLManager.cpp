@@ -23,7 +23,7 @@
 
 Int2 GLManager::windowSize(0, 0);
 bool GLManager::isFullscreen = false;
-bool GLManager::isMouseButtonDown[3] = {false, false, false};
+bool GLManager::isMouseButtonDown[MOUSE_BUTTON_COUNT] = {false, false, false};
 Int2 GLManager::rawMousePosition;
 Int2 GLManager::mousePosition;
 std::vector<MouseEvent> GLManager::mouseEvents;
@@ -57,7 +57,7 @@ void specialUp(int key, int, int) {
 void mouseButton(int button, int state, int x, int y) {
     bool isDown = state == GLUT_DOWN;
     GLManager::mouseEvents.push_back({x, y, button, isDown ? MOUSE_PRESSED : MOUSE_RELEASED});
-    if (button >= MOUSE_LEFT && button <= MOUSE_RIGHT)
+    if (button >= MOUSE_LEFT && button < MOUSE_BUTTON_COUNT)
         GLManager::isMouseButtonDown[button] = isDown;
 }
 
@@ -168,10 +168,8 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
     scene2D->windowSize = windowSize;
     scene2D->virtualSize = windowSize;
     scene2D->apply();
-    if (fullscreen) {
-        glutFullScreen();
-        isFullscreen = true;
-    }
+    if (fullscreen)
+        fullScreen();
     GLenum glewResult = glewInit();
     if (glewResult != GLEW_OK)
         ASSERT_FAIL(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
@@ -237,6 +235,19 @@ void GLManager::setWindowedMode(int width, int height) {
     glutPositionWindow(10, 10);
     glutReshapeWindow(width, height);
     glutShowWindow();
+}
+
+void GLManager::fullScreen() {
+    glutFullScreen();
+    isFullscreen = true;
+}
+
+void GLManager::hideCursor() {
+    glutSetCursor(GLUT_CURSOR_NONE);
+}
+
+void GLManager::warpPointer(const Int2& position) {
+    glutWarpPointer(position.x(), position.y());
 }
 
 unsigned int GLManager::createTexture(const unsigned char* data, int width, int height,

@@ -23,6 +23,8 @@ enum {
     MOUSE_WHEEL_DOWN = 4
 };
 enum { MOUSE_PRESSED = 0, MOUSE_RELEASED = 1, MOUSE_DRAGGED = 2, MOUSE_MOVED = 3 };
+// The buttons whose held state is kept: left, middle and right.
+enum { MOUSE_BUTTON_COUNT = 3 };
 
 // One mouse event of the current frame: window pixels (origin top-left), the button and the
 // state (MOUSE_DRAGGED: moved with a button held, MOUSE_MOVED: with no button held).
@@ -46,6 +48,11 @@ public:
     void rescale(int width, int height);
     void setFullscreenMode(int width, int height);
     void setWindowedMode(int width, int height);
+    // The window fills the screen in the display's current mode.
+    static void fullScreen();
+    static void hideCursor();
+    // Also delivers a motion event at the position (window pixels).
+    static void warpPointer(const Int2& position);
 
     static unsigned int createTexture(const unsigned char* pixels, int width, int height,
                                       bool hasAlpha);
@@ -62,7 +69,7 @@ public:
     // Process-wide state.
     static Int2 windowSize;
     static bool isFullscreen;
-    static bool isMouseButtonDown[3];
+    static bool isMouseButtonDown[MOUSE_BUTTON_COUNT];
     static Int2 rawMousePosition;
     static Int2 mousePosition; // overlay coordinates
     static std::vector<MouseEvent> mouseEvents;

@@ -6,9 +6,14 @@
 // Every key code the engine, the world and scripts use, named once. Characters are the 8-bit
 // character the toolkit reports, already shifted ("a" and "A" differ); the arrows and page keys
 // share their codes with characters (page up and "!" are both 33); F1..F12 follow the characters.
+// A letter typed with Control arrives as its control character, Ctrl+A (1) to Ctrl+Z (26).
 enum {
+    KEY_CTRL_A = 1,
     KEY_BACKSPACE = 8,
+    KEY_CTRL_K = 11,
     KEY_ENTER = 13,
+    KEY_CTRL_Y = 25,
+    KEY_CTRL_Z = 26,
     KEY_ESCAPE = 27,
     KEY_RIGHT = 28,
     KEY_LEFT = 29,

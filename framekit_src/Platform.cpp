@@ -244,8 +244,8 @@ KeySym keysymOfCharacter(int character) {
     default:
         break;
     }
-    if (character >= 1 && character <= 26) // a letter typed with Control
-        return XK_a + static_cast<KeySym>(character - 1);
+    if (character >= KEY_CTRL_A && character <= KEY_CTRL_Z) // a letter typed with Control
+        return XK_a + static_cast<KeySym>(character - KEY_CTRL_A);
     // Latin-1 characters are their own key symbols.
     if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
         return static_cast<KeySym>(character);

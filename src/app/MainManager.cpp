@@ -22,7 +22,6 @@
 #include "world/WorldIndexator.h"
 
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 
 #include <iostream>
 #include <map>
@@ -55,7 +54,7 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
     soundManager = new SoundManager(programPath);
     font = new Font();
     GLManager::scene2D->isFollowingWindow = true;
-    glutSetCursor(GLUT_CURSOR_NONE);
+    GLManager::hideCursor();
     SpriteManager* sprites = GLManager::spriteManager;
     mainMenuSprite = sprites->getSprite("menus/main_menu.png", 1);
     optionsMenuSprite = sprites->getSprite("menus/options_menu.png", 1);
@@ -116,8 +115,8 @@ bool MainManager::endsWithClosedWindow() {
     return GLManager::isWindowClosed;
 }
 
-int MainManager::dialogStep() const {
-    return world->editor->dialogStep;
+bool MainManager::isEditorAsking() const {
+    return world->editor->isAsking();
 }
 
 void MainManager::runFrame() {
@@ -204,14 +203,11 @@ void MainManager::showScriptState() {
 void MainManager::dispatchGameInput(const std::vector<TypedKey>& keys,
                                     const std::vector<MouseEvent>& mouseEvents) {
     for (const TypedKey& key : keys) {
-        if (dialogStep() <= 0 && key.code == KEY_ESCAPE) {
+        if (!isEditorAsking() && key.code == KEY_ESCAPE) {
             isMainMenuShown = true;
             isOptionsMenuShown = false;
         }
-        bool clearGlobals = false;
-        world->handleKey(key, LuaFuncs::lua, clearGlobals);
-        if (clearGlobals)
-            LuaFuncs::clearGlobalVariables();
+        world->handleKey(key, LuaFuncs::lua);
     }
     for (const MouseEvent& event : mouseEvents) {
         if (world->editorMode)
@@ -225,7 +221,7 @@ void MainManager::handleMenus(const std::vector<TypedKey>& keys,
                               const std::vector<MouseEvent>& mouseEvents) {
     for (const TypedKey& key : keys) {
         if (isMainMenuShown) {
-            if (key.code == KEY_ESCAPE && dialogStep() <= 0)
+            if (key.code == KEY_ESCAPE && !isEditorAsking())
                 isMainMenuShown = isOptionsMenuShown = false;
             else if (KeyboardManager::lowerCased(key.code) == 'q')
                 isRunning = false;
@@ -274,8 +270,7 @@ void MainManager::handleOptionsMenuClick(int x, int y) {
                 GLManager::isFullscreen = false;
             }
         } else if (row == 0 && column == 1) {
-            glutFullScreen();
-            GLManager::isFullscreen = true;
+            GLManager::fullScreen();
         } else {
             deviceManager->setFullscreenMode(modes[row][column][0], modes[row][column][1]);
             GLManager::isFullscreen = true;

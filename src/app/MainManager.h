@@ -67,5 +67,6 @@ private:
     void reloadChangedScript();
     void openMenuOnEscape(const std::vector<TypedKey>& keys);
     void showScriptState();
-    int dialogStep() const;
+    // The editor's cube type dialog asks its questions: Escape is its own.
+    bool isEditorAsking() const;
 };

@@ -104,13 +104,14 @@ void World::manage(lua_State* lua) {
     freeUnusedCubeTypeTextures();
     unloadUnusedCustomObjectTypes();
 
-    if (!editorMode && !hidden && !editor->isBusy)
+    if (!editorMode && !hidden && !editor->isBusy())
         player->manage(*this);
 }
 
 void World::placeSun() {
-    Float3 light = editorMode ? toFloat3(IndexedWorld::worldPositionOf(editor->cursor)) + sunOffset
-                              : player->position() + sunOffset + Float3(0.f, 20.f, 0.f);
+    Float3 light = editorMode
+                       ? toFloat3(IndexedWorld::worldPositionOf(editor->cursor())) + sunOffset
+                       : player->position() + sunOffset + Float3(0.f, 20.f, 0.f);
     LightSlot& slot = GLManager::scene3D->lights[0];
     slot.position[0] = light.x();
     slot.position[1] = light.y();
@@ -167,14 +168,14 @@ void World::placeCamera() {
                                               player->cameraDistance);
 }
 
-void World::handleKey(const TypedKey& key, lua_State* lua, bool& clearGlobals) {
-    if (KeyboardManager::lowerCased(key.code) == 'a' && editor->dialogStep <= 0) {
+void World::handleKey(const TypedKey& key, lua_State* lua) {
+    if (KeyboardManager::lowerCased(key.code) == 'a' && !editor->isAsking()) {
         editorMode = !editorMode;
         if (editorMode)
             editor->enterEditMode(player->position());
     }
     if (editorMode)
-        editor->handleKey(key, lua != nullptr ? LuaFuncs::getNbObjects() : 0, clearGlobals);
+        editor->handleKey(key, lua != nullptr ? LuaFuncs::getNbObjects() : 0);
     else
         editor->handlePlayKey(key);
 }

@@ -33,7 +33,7 @@ public:
     void manage(lua_State* lua);
     void draw2D(int nbCustomObjectTypes);
     void placeCamera();
-    void handleKey(const TypedKey& key, lua_State* lua, bool& clearGlobals);
+    void handleKey(const TypedKey& key, lua_State* lua);
     void setReverseMouseY(bool flag);
     void setLoadProgressive(bool flag);
 

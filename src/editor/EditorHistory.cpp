@@ -11,9 +11,6 @@
 #include <iostream>
 
 namespace {
-// The characters the toolkit delivers for Ctrl+Y and Ctrl+Z (with or without Shift).
-constexpr int KEY_CTRL_Y = 25;
-constexpr int KEY_CTRL_Z = 26;
 constexpr int defaultBudgetMegabytes = 256;
 const char* const budgetSetting = "editor_undo_memory_mb";
 

@@ -3,30 +3,15 @@
 #include "BasicVector.h"
 #include "Color.h"
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-class Editor3D;
-class EditorMenu;
 class Font;
 class Sprite;
 struct MouseEvent;
 
-// A row of a menu whose items never change: its label and what choosing it does, given the
-// menu it was chosen in. Rows that change the cube types or the world wait while the cube type
-// dialog asks its questions.
-struct MenuRow {
-    std::string label;
-    std::function<void(Editor3D& editor, EditorMenu& menu)> action;
-    bool changesWorld = false;
-    // Whether the action has anything to do now; none means always. A row that has nothing to
-    // do is drawn greyed, and chosen anyway it says why it does nothing.
-    std::function<bool(const Editor3D& editor)> isAvailable = nullptr;
-};
-
-// One open draggable menu of the editor. The editor keeps them in a list, oldest first, and
+// One open draggable menu of the editor. EditorMenus keeps them in a list, oldest first, and
 // recognises a menu by its title.
 class EditorMenu {
 public:

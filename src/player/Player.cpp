@@ -10,8 +10,6 @@
 #include "Scene3D.h"
 #include "SoundManager.h"
 
-#include <GL/freeglut.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,8 +53,7 @@ float slowedDown(float speed, float deceleration) {
 
 Player::Player(SoundManager* soundManager) : soundManager(soundManager) {
     refreshResources();
-    Int2 centre = windowCentre();
-    glutWarpPointer(centre.x(), centre.y());
+    GLManager::warpPointer(windowCentre());
 }
 
 Player::~Player() {
@@ -96,7 +93,8 @@ void Player::refreshResources() {
     ASSERT(model != NULL && soundWalk != NULL && soundJump != NULL);
 }
 
-Player::Controls Player::readControls(const KeyboardManager& keyboard, const bool mouseButtons[3]) {
+Player::Controls Player::readControls(const KeyboardManager& keyboard,
+                                      const bool mouseButtons[MOUSE_BUTTON_COUNT]) {
     Controls c;
     c.forward = keyboard.isKeyDown(KEY_UP) || isLetterDown(keyboard, 'e');
     c.backward = keyboard.isKeyDown(KEY_DOWN) || isLetterDown(keyboard, 'd');
@@ -104,7 +102,7 @@ Player::Controls Player::readControls(const KeyboardManager& keyboard, const boo
     c.strafeRight = isLetterDown(keyboard, 'f');
     c.turnLeft = keyboard.isKeyDown(KEY_LEFT);
     c.turnRight = keyboard.isKeyDown(KEY_RIGHT);
-    c.jump = keyboard.isKeyDown(' ') || mouseButtons[2];
+    c.jump = keyboard.isKeyDown(' ') || mouseButtons[MOUSE_RIGHT];
     c.descend = isLetterDown(keyboard, 'c');
     return c;
 }
@@ -337,13 +335,13 @@ void Player::draw() {
 }
 
 void Player::onMouseEvent(const MouseEvent& event) {
-    if (event.state == 0 && event.button == 3) {
+    if (event.state == MOUSE_PRESSED && event.button == MOUSE_WHEEL_UP) {
         if (cameraDistance > 0.f)
             cameraDistance = std::max(0.f, cameraDistance - 5.f);
-    } else if (event.state == 0 && event.button == 4) {
+    } else if (event.state == MOUSE_PRESSED && event.button == MOUSE_WHEEL_DOWN) {
         if (cameraDistance < 90.f)
             cameraDistance = std::min(90.f, cameraDistance + 5.f);
-    } else if (event.state == 2 || event.state == 3) {
+    } else if (event.state == MOUSE_DRAGGED || event.state == MOUSE_MOVED) {
         Int2 centre = windowCentre();
         // Warping produces a motion event at the centre: answering it would warp again.
         if (event.x == centre.x() && event.y == centre.y())
@@ -356,7 +354,7 @@ void Player::onMouseEvent(const MouseEvent& event) {
             camera().setAngleX(90.f);
         if (camera().angleX() < -90.f)
             camera().setAngleX(-90.f);
-        glutWarpPointer(centre.x(), centre.y());
+        GLManager::warpPointer(centre);
     }
 }
 

@@ -39,7 +39,8 @@ public:
     void manage(Object3D& collider);
     // The same frame with given controls and frame period (microseconds).
     void manage(Object3D& collider, const Controls& controls, float periodMicroseconds);
-    static Controls readControls(const KeyboardManager& keyboard, const bool mouseButtons[3]);
+    static Controls readControls(const KeyboardManager& keyboard,
+                                 const bool mouseButtons[MOUSE_BUTTON_COUNT]);
     void draw();
     void onMouseEvent(const MouseEvent& event);
 

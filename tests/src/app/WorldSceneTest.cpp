@@ -202,7 +202,7 @@ TEST_F(WorldSceneTest, ConstructionLoadsInOrderAndReleasesTheLoadingScreen) {
     EXPECT_FALSE(scene->editorMode);
     EXPECT_FLOAT_EQ(scene->viewDistance, 1500.f);
     EXPECT_EQ(scene->fogColour, Color(255, 255, 255, 255));
-    EXPECT_EQ(scene->editor->worldFile, worldFile);
+    EXPECT_EQ(scene->editor->worldFileName(), worldFile);
 }
 
 TEST_F(WorldSceneTest, MoveTestAnswersForSolidCubes) {
@@ -223,37 +223,37 @@ TEST_F(WorldSceneTest, MoveTestAnswersForSolidCubes) {
 }
 
 TEST_F(WorldSceneTest, ATogglesEditModeExceptDuringTheDialog) {
-    bool clearGlobals = true;
-    auto type = [&](int character) {
-        scene->handleKey(TypedKey::character(character), nullptr, clearGlobals);
-    };
-    auto pageUp = [&] { scene->handleKey(TypedKey::special(KEY_PAGE_UP), nullptr, clearGlobals); };
+    auto type = [&](int character) { scene->handleKey(TypedKey::character(character), nullptr); };
+    auto pageUp = [&] { scene->handleKey(TypedKey::special(KEY_PAGE_UP), nullptr); };
     // The first edit mode starts on the grid corner nearest the player's feet (cube edge 10).
     scene->player->position() = Float3(123.f, 29.8f, -47.f);
     type('a');
     EXPECT_TRUE(scene->editorMode);
-    EXPECT_FALSE(clearGlobals);
-    EXPECT_EQ(scene->editor->cursor, Int3(12, 3, -5));
+    EXPECT_EQ(scene->editor->cursor(), Int3(12, 3, -5));
     pageUp();
-    EXPECT_EQ(scene->editor->cursor, Int3(12, 4, -5));
-    scene->editor->dialogStep = 1;
+    EXPECT_EQ(scene->editor->cursor(), Int3(12, 4, -5));
+    GLManager::keyboardManager->keyDown[KEY_F3] = true; // the cube type dialog starts
+    type('q');
+    GLManager::keyboardManager->keyDown[KEY_F3] = false;
     type('A');
     EXPECT_TRUE(scene->editorMode);
-    scene->editor->dialogStep = 0;
+    type(KEY_ESCAPE);
     type('A');
     EXPECT_FALSE(scene->editorMode);
 
     // Play mode: keys serve the box selection only.
     pageUp();
-    EXPECT_EQ(scene->editor->cursor, Int3(12, 4, -5));
+    EXPECT_EQ(scene->editor->cursor(), Int3(12, 4, -5));
     scene->editor->startBoxSelection(Float3(0.f, 0.f, 0.f));
     pageUp();
-    EXPECT_EQ(scene->editor->selectionCurrent, Int3(0, 1, 0));
+    Int3 start, current;
+    scene->editor->pollBoxSelection(start, current);
+    EXPECT_EQ(current, Int3(0, 1, 0));
 
     // Later edit modes keep the cursor where it was.
     scene->player->position() = Float3(500.f, 0.f, 500.f);
     type('a');
-    EXPECT_EQ(scene->editor->cursor, Int3(12, 4, -5));
+    EXPECT_EQ(scene->editor->cursor(), Int3(12, 4, -5));
     type('a');
 }
 
@@ -275,7 +275,7 @@ TEST_F(WorldSceneTest, ManageFollowsTheSettings) {
     EXPECT_TRUE(sun.enabled);
 
     scene->editorMode = true;
-    scene->editor->cursor = Int3(2, 1, 3);
+    scene->editor->moveCursorTo(Int3(2, 1, 3));
     frame(Float3(0.f, 30.f, 0.f), 0.f, 0.f, -180.f);
     EXPECT_FLOAT_EQ(sun.position[0], 20.f - 3000.f);
     EXPECT_FLOAT_EQ(sun.position[1], 10010.f);
@@ -372,9 +372,10 @@ TEST_F(WorldSceneTest, EditModeShowsTheRedCursorAndRegionOutlines) {
     int whiteInPlay = countPixels(isWhite, true);
 
     scene->editorMode = true;
-    scene->editor->cursor = Int3(0, 1, 0); // the camera circles it as it circled target
-    scene->editor->isMarkActive = true;
-    scene->editor->mark = Int3(3, 3, 3);
+    scene->editor->moveCursorTo(Int3(3, 3, 3));
+    scene->editor->handleKey(TypedKey::character(' '), 0); // the mark
+    scene->editor->moveCursorTo(Int3(0, 1, 0)); // the camera circles it as it circled target
+    ASSERT_NE(scene->editor->markedCorner(), nullptr);
     frame(target, 30.f, -30.f, -180.f);
     snapshot("editor");
     EXPECT_GT(countPixels(isRed), 20);
@@ -383,7 +384,8 @@ TEST_F(WorldSceneTest, EditModeShowsTheRedCursorAndRegionOutlines) {
     // Back in play mode only a script-driven box selection is drawn.
     scene->editorMode = false;
     scene->editor->startBoxSelection(Float3(0.f, 10.f, 0.f));
-    scene->editor->selectionCurrent = Int3(2, 2, 2);
+    for (int key : {KEY_LEFT, KEY_LEFT, KEY_UP, KEY_UP, KEY_PAGE_UP}) // to (2, 2, 2)
+        scene->editor->handlePlayKey(TypedKey::special(key));
     frame(target, 30.f, -30.f, -180.f);
     snapshot("box_selection");
     EXPECT_GT(countPixels(isRed), 20);

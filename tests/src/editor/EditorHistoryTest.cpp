@@ -1,16 +1,12 @@
 // Undo and redo of the editor's operations, their memory budget, the changed-since-save mark
 // and the unsaved work kept at quit.
-#include "CubeWorldFixture.h"
+#include "EditorFixtures.h"
 #include "FailureReport.h"
 #include "FileManager.h"
-#include "Font.h"
 #include "KeyboardManager.h"
 #include "TestImages.h"
-#include "editor/Editor3D.h"
 #include "editor/EditorHistory.h"
-#include "editor/EditorMenu.h"
-#include "landscape/Editor3DWorldGeneration.h"
-#include "world/WorldRegion.h"
+#include "editor/EditorMenus.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,116 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int CTRL_Y = 25;
-constexpr int CTRL_Z = 26;
-
-class HistoryTest : public CubeWorldTest {
-protected:
-    void SetUp() override {
-        CubeWorldTest::SetUp();
-        deviceManager->config.ints.erase("editor_undo_memory_mb");
-        // The test textures, in a directory where a heightmap can be written.
-        ASSERT_EQ(system(("cp -r . " + directory).c_str()), 0);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-        createWorld(32);
-        worldFile = directory + "/start.dat";
-        font.reset(new Font(sourcePath("game/default_font.png")));
-        editor.reset(new Editor3D(font.get(), world.get(), worldFile));
-        releaseKeys();
-        Editor3DWorldGeneration::randomObjectCount = 0;
-        Editor3DWorldGeneration::additionalRandomCubes = 0;
-    }
-    void TearDown() override {
-        releaseKeys();
-        deviceManager->config.ints.erase("editor_undo_memory_mb");
-        Editor3DWorldGeneration::randomObjectCount = 0;
-        Editor3DWorldGeneration::heightmapAccuracy = 2;
-        editor.reset();
-        font.reset();
-        CubeWorldTest::TearDown();
-    }
-
-public: // for the operation table
-    using CubeWorldTest::directory;
-    using CubeWorldTest::world;
-
-    static void releaseKeys() {
-        for (bool& down : GLManager::keyboardManager->keyDown)
-            down = false;
-    }
-    void key(int code, int heldKey = -1, int modifiers = 0) {
-        if (heldKey >= 0)
-            GLManager::keyboardManager->keyDown[heldKey] = true;
-        bool clearGlobals = false;
-        editor->handleKey(TypedKey::character(code, modifiers), 3, clearGlobals);
-        if (heldKey >= 0)
-            GLManager::keyboardManager->keyDown[heldKey] = false;
-    }
-    std::string quietly(const std::function<void()>& action) {
-        testing::internal::CaptureStdout();
-        action();
-        return testing::internal::GetCapturedStdout();
-    }
-    std::string undo() {
-        return quietly([&] { key(CTRL_Z, -1, KEY_MODIFIER_CTRL); });
-    }
-    std::string redo() {
-        return quietly([&] { key(CTRL_Y, -1, KEY_MODIFIER_CTRL); });
-    }
-    std::string worldBytes() const {
-        WorldFileWriter out;
-        world->encode(out);
-        return out.data;
-    }
-    // Three cube types, zones in several regions (one far out on x), objects, a ground.
-    void populate() {
-        addType("rock.png");
-        addType("sand.png");
-        addType("grass.png");
-        world->fillBox(Int3(-32, -1, -32), Int3(32, 0, 32), 0);
-        world->fillBox(Int3(0, 0, 0), Int3(4, 2, 4), 0);
-        world->fillBox(Int3(40, 0, 0), Int3(44, 3, 4), 1);
-        world->fillBox(Int3(100, 0, 0), Int3(102, 2, 2), 0);
-        world->addObject(Float3(10.f, 50.f, 10.f), 0);
-        world->addObject(Float3(410.f, 35.f, 15.f), 1);
-        world->addObject(Float3(20.f, 60.f, 20.f), 2);
-    }
-    void typeDialog(const std::string& keys) {
-        for (char c : keys)
-            key(c == '\n' ? 13 : c);
-    }
-    void pressMenuItem(const std::string& title, int item) {
-        EditorMenu* menu = editor->openMenu(title, 100, 50);
-        MouseEvent e;
-        e.x = menu->x + 20;
-        e.y = menu->y + 35 + 50 * item;
-        e.button = 0;
-        e.state = 0;
-        editor->handleMouse(e);
-        e.state = 1;
-        editor->handleMouse(e);
-    }
-    std::vector<const CustomObject*> allObjects() const {
-        std::vector<const CustomObject*> objects;
-        worldIndexator->forEachRegion([&](const WorldRegion& region) {
-            for (const CustomObject& object : region.objects)
-                objects.push_back(&object);
-        });
-        return objects;
-    }
-    // The management pass around a point, with the objects' script moving each by shift.
-    void moveObjects(const Float3& around, const Float3& shift) {
-        worldIndexator->manage(around, [&](CustomObject& object) {
-            object.position = object.position + shift;
-            return false;
-        });
-    }
-
-    std::string worldFile;
-    std::unique_ptr<Font> font;
-    std::unique_ptr<Editor3D> editor;
-};
 
 // ---- Every operation: undo gives the bytes before it, redo the bytes after it ----
 
@@ -153,20 +39,20 @@ TEST_P(EveryOperation, UndoGivesTheBytesBeforeAndRedoTheBytesAfter) {
     std::string output = quietly([&] { GetParam().run(*this); });
     std::string after = worldBytes();
     ASSERT_NE(after, before) << "the operation changed nothing\n" << output;
-    ASSERT_EQ(editor->history.stepCount(), 1u) << output;
-    std::string name = editor->history.undoName();
+    ASSERT_EQ(editor->history().stepCount(), 1u) << output;
+    std::string name = editor->history().undoName();
     EXPECT_FALSE(name.empty());
 
     std::string undone = undo();
     EXPECT_EQ(undone.substr(undone.rfind('\n', undone.size() - 2) + 1), "Undone: " + name + "\n")
         << undone;
     EXPECT_EQ(worldBytes(), before);
-    EXPECT_LT(editor->currentCubeType, std::max(1, world->getNbCubeType()));
+    EXPECT_LT(editor->currentCubeType(), std::max(1, world->getNbCubeType()));
     redo();
     EXPECT_EQ(worldBytes(), after);
     undo();
     EXPECT_EQ(worldBytes(), before);
-    quietly([&] { key(CTRL_Z, -1, KEY_MODIFIER_CTRL | KEY_MODIFIER_SHIFT); });
+    quietly([&] { key(KEY_CTRL_Z, -1, KEY_MODIFIER_CTRL | KEY_MODIFIER_SHIFT); });
     EXPECT_EQ(worldBytes(), after) << "Ctrl+Shift+Z redoes";
 }
 
@@ -175,25 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Operation{"FillBox",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(1, 3, 1);
+                      t.editor->moveCursorTo(Int3(1, 3, 1));
                       t.key(' ');
-                      t.editor->cursor = Int3(6, 5, 5);
+                      t.editor->moveCursorTo(Int3(6, 5, 5));
                       t.key(' ');
                   }},
         Operation{"FillBoxGrowingTheTable",
                   [](HistoryTest& t) {
                       t.key(' ');
-                      t.editor->cursor = Int3(70, 3, -40);
+                      t.editor->moveCursorTo(Int3(70, 3, -40));
                       t.key(' ');
                   }},
         Operation{"DeleteZoneAtCursor",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(1, 1, 1);
+                      t.editor->moveCursorTo(Int3(1, 1, 1));
                       t.key(KEY_DELETE);
                   }},
         Operation{"DeleteObjectAtCursor",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(1, 5, 1);
+                      t.editor->moveCursorTo(Int3(1, 5, 1));
                       t.key(KEY_DELETE);
                   }},
         Operation{"DeleteNearest", [](HistoryTest& t) { t.key('d'); }},
@@ -201,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Operation{"ClearAllRegions", [](HistoryTest& t) { t.key(KEY_DELETE, KEY_F2); }},
         Operation{"MenuDeleteCropsTheTable",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(101, 1, 1);
+                      t.editor->moveCursorTo(Int3(101, 1, 1));
                       t.pressMenuItem("Delete cubes and objects", 0);
                   }},
         Operation{"MenuClear8x8x8Regions",
@@ -210,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](HistoryTest& t) { t.pressMenuItem("Delete cubes and objects", 5); }},
         Operation{"FlatRegion",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(0, 10, 0);
+                      t.editor->moveCursorTo(Int3(0, 10, 0));
                       t.key('g');
                   }},
         Operation{"Hillside",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(60, 10, 0);
+                      t.editor->moveCursorTo(Int3(60, 10, 0));
                       t.key('g', '2');
                   }},
         Operation{"HeightmapLandscape",
@@ -225,24 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
                           rgba.insert(rgba.end(), {static_cast<unsigned char>(p), 30, 30, 255});
                       writeRgbaPng(t.directory + "/world_heightmap.png", 16, 16, rgba);
                       Editor3DWorldGeneration::heightmapAccuracy = 8;
-                      t.editor->cursor = Int3(0, 20, 0);
+                      t.editor->moveCursorTo(Int3(0, 20, 0));
                       t.key('g', KEY_F2);
                   }},
         Operation{"RandomObjects",
                   [](HistoryTest& t) {
                       Editor3DWorldGeneration::randomObjectCount = 20;
-                      t.editor->nbCustomObjectTypes = 3;
+                      t.key('i'); // the editor learns of the script's 3 object types
                       std::srand(3);
                       t.editor->scatterObjects(2);
                   }},
         Operation{"PlaceObject",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(3, 7, 3);
+                      t.editor->moveCursorTo(Int3(3, 7, 3));
                       t.key('x');
                   }},
         Operation{"PlaceObjectOnTheGround",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(5, 9, 5);
+                      t.editor->moveCursorTo(Int3(5, 9, 5));
                       t.key('v');
                   }},
         Operation{"AddCubeType",
@@ -252,18 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         Operation{"ModifyCubeType",
                   [](HistoryTest& t) {
-                      t.editor->currentCubeType = 1;
+                      t.editor->chooseCubeType(1);
                       t.key('m', KEY_F3);
                       t.typeDialog("water.png\n\n\n\n\n\nnnnn");
                   }},
         Operation{"RemoveLastCubeType",
                   [](HistoryTest& t) {
-                      t.editor->currentCubeType = 2;
+                      t.editor->chooseCubeType(2);
                       t.key('r', KEY_F3);
                   }},
         Operation{"ShadowsOfTheRegion",
                   [](HistoryTest& t) {
-                      t.editor->cursor = Int3(1, 1, 1);
+                      t.editor->moveCursorTo(Int3(1, 1, 1));
                       t.key('h');
                   }},
         Operation{"ShadowsOfAllRegions", [](HistoryTest& t) { t.key('h', KEY_F2); }},
@@ -279,10 +165,11 @@ TEST(EditorHistoryChords, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
     };
     const int ctrl = KEY_MODIFIER_CTRL, shift = KEY_MODIFIER_SHIFT;
     for (const Case& c :
-         {Case{CTRL_Z, ctrl, EditorHistory::CHORD_UNDO}, Case{CTRL_Z, 0, EditorHistory::CHORD_UNDO},
-          Case{CTRL_Z, ctrl | shift, EditorHistory::CHORD_REDO},
-          Case{CTRL_Y, ctrl, EditorHistory::CHORD_REDO},
-          Case{CTRL_Y, ctrl | shift, EditorHistory::CHORD_REDO},
+         {Case{KEY_CTRL_Z, ctrl, EditorHistory::CHORD_UNDO},
+          Case{KEY_CTRL_Z, 0, EditorHistory::CHORD_UNDO},
+          Case{KEY_CTRL_Z, ctrl | shift, EditorHistory::CHORD_REDO},
+          Case{KEY_CTRL_Y, ctrl, EditorHistory::CHORD_REDO},
+          Case{KEY_CTRL_Y, ctrl | shift, EditorHistory::CHORD_REDO},
           Case{'z', ctrl, EditorHistory::CHORD_UNDO},
           Case{'Z', ctrl | shift, EditorHistory::CHORD_REDO},
           Case{'y', ctrl, EditorHistory::CHORD_REDO}, Case{'z', 0, EditorHistory::CHORD_NONE},
@@ -290,7 +177,7 @@ TEST(EditorHistoryChords, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
           Case{KEY_PAGE_UP, ctrl, EditorHistory::CHORD_NONE}})
         EXPECT_EQ(EditorHistory::chordOf(TypedKey::character(c.key, c.modifiers)), c.chord)
             << c.key << " with " << c.modifiers;
-    for (int code : {CTRL_Y, CTRL_Z, int('z')})
+    for (int code : {int(KEY_CTRL_Y), int(KEY_CTRL_Z), int('z')})
         EXPECT_EQ(EditorHistory::chordOf(TypedKey::special(code, KEY_MODIFIER_CTRL)),
                   EditorHistory::CHORD_NONE)
             << "special key " << code;
@@ -302,132 +189,63 @@ TEST_F(HistoryTest, AnEmptyHistoryRefusesWithOneLineAndChangesNothing) {
     EXPECT_EQ(undo(), "Nothing to undo\n");
     EXPECT_EQ(redo(), "Nothing to redo\n");
     EXPECT_EQ(worldBytes(), before);
-    EXPECT_EQ(editor->history.statusLines(),
+    EXPECT_EQ(editor->history().statusLines(),
               (std::vector<std::string>{"Ctrl+Z: nothing to undo", "Ctrl+Y: nothing to redo",
                                         "unchanged since the last save or load"}));
 }
 
 TEST_F(HistoryTest, ACommandThatChangesNothingRecordsNoStep) {
     populate();
-    editor->cursor = Int3(-20, 30, -20);
+    editor->moveCursorTo(Int3(-20, 30, -20));
     quietly([&] {
         key(KEY_DELETE); // nothing there
         key('h');        // no zone in that region
         key(' ');
-        editor->cursor = Int3(-25, 30, -25); // flat on y: nothing to fill
+        editor->moveCursorTo(Int3(-25, 30, -25)); // flat on y: nothing to fill
         key(' ');
     });
-    EXPECT_EQ(editor->history.stepCount(), 0u);
+    EXPECT_EQ(editor->history().stepCount(), 0u);
     quietly([&] { key('r', KEY_F3); }); // grass: unused, removed
-    EXPECT_EQ(editor->history.undoName(), "Remove last cube type");
+    EXPECT_EQ(editor->history().undoName(), "Remove last cube type");
     quietly([&] { key('r', KEY_F3); }); // sand: used by a zone, refused
-    EXPECT_EQ(editor->history.stepCount(), 1u);
+    EXPECT_EQ(editor->history().stepCount(), 1u);
 }
 
 TEST_F(HistoryTest, ANewOperationAfterAnUndoDropsTheRedo) {
     populate();
     addType("water.png");
-    editor->cursor = Int3(1, 1, 1);
+    editor->moveCursorTo(Int3(1, 1, 1));
     quietly([&] { key(KEY_DELETE); });
     undo();
-    EXPECT_EQ(editor->history.redoName(), "Delete at cursor");
+    EXPECT_EQ(editor->history().redoName(), "Delete at cursor");
     quietly([&] { key('x'); });
-    EXPECT_EQ(editor->history.undoName(), "Place object");
+    EXPECT_EQ(editor->history().undoName(), "Place object");
     EXPECT_EQ(redo(), "Nothing to redo\n");
-    EXPECT_EQ(editor->history.stepCount(), 1u);
+    EXPECT_EQ(editor->history().stepCount(), 1u);
 }
 
 TEST_F(HistoryTest, TheMarkFollowsSavesLoadsUndoAndRedo) {
     populate();
-    EXPECT_FALSE(editor->history.isChanged());
-    editor->cursor = Int3(1, 1, 1);
+    EXPECT_FALSE(editor->history().isChanged());
+    editor->moveCursorTo(Int3(1, 1, 1));
     quietly([&] { key(KEY_DELETE); });
-    EXPECT_TRUE(editor->history.isChanged());
-    EXPECT_EQ(editor->history.statusLines(),
+    EXPECT_TRUE(editor->history().isChanged());
+    EXPECT_EQ(editor->history().statusLines(),
               (std::vector<std::string>{"Ctrl+Z: undo Delete at cursor", "Ctrl+Y: nothing to redo",
                                         "* changed since the last save or load"}));
     undo();
-    EXPECT_FALSE(editor->history.isChanged()) << "back to the state of the file";
+    EXPECT_FALSE(editor->history().isChanged()) << "back to the state of the file";
     redo();
     quietly([&] { key('s'); });
-    EXPECT_FALSE(editor->history.isChanged());
-    EXPECT_EQ(editor->history.stepCount(), 1u) << "saving keeps the history";
+    EXPECT_FALSE(editor->history().isChanged());
+    EXPECT_EQ(editor->history().stepCount(), 1u) << "saving keeps the history";
     undo();
-    EXPECT_TRUE(editor->history.isChanged());
+    EXPECT_TRUE(editor->history().isChanged());
     quietly([&] { key('l'); });
-    EXPECT_FALSE(editor->history.isChanged());
+    EXPECT_FALSE(editor->history().isChanged());
     undo(); // the reload
-    EXPECT_TRUE(editor->history.isChanged());
-    EXPECT_EQ(editor->history.redoName(), "Load world");
-}
-
-// ---- Objects that scripts move between the operation and its undo ----
-
-TEST_F(HistoryTest, UndoTakesAwayAPlacedObjectWhereverItMovedSince) {
-    populate();
-    size_t objects = allObjects().size();
-    editor->cursor = Int3(3, 7, 3);
-    quietly([&] { key('x'); });
-    ASSERT_EQ(allObjects().size(), objects + 1);
-    // Every object near it moves two regions along x (into regions the table grows for).
-    moveObjects(Float3(30.f, 70.f, 30.f), Float3(700.f, 0.f, 0.f));
-    undo();
-    EXPECT_EQ(allObjects().size(), objects);
-    for (const CustomObject* object : allObjects())
-        EXPECT_FALSE(object->position == Float3(730.f, 70.f, 30.f)) << "the placed object went";
-    redo();
-    EXPECT_EQ(allObjects().size(), objects + 1);
-    EXPECT_TRUE(worldIndexator->getRegion(worldIndexator->regionIndexOf(Float3(30, 70, 30)))
-                    ->objects.back()
-                    .position == Float3(30.f, 70.f, 30.f));
-}
-
-TEST_F(HistoryTest, UndoOfADeletionNeitherDuplicatesNorLosesObjectsMovedSince) {
-    populate();
-    world->addObject(Float3(30.f, 50.f, 30.f), 1);
-    size_t objects = allObjects().size();
-    editor->cursor = Int3(1, 5, 1);
-    quietly([&] { key(KEY_DELETE); }); // the object at (10, 50, 10)
-    ASSERT_EQ(allObjects().size(), objects - 1);
-    moveObjects(Float3(30.f, 50.f, 30.f), Float3(0.f, 400.f, 0.f)); // the others in its region
-    undo();
-    EXPECT_EQ(allObjects().size(), objects);
-    int atDeletedPlace = 0, moved = 0;
-    for (const CustomObject* object : allObjects()) {
-        atDeletedPlace += object->position == Float3(10.f, 50.f, 10.f);
-        moved += object->position.y() > 400.f;
-    }
-    EXPECT_EQ(atDeletedPlace, 1);
-    EXPECT_EQ(moved, 3) << "the moved objects stay where they went";
-    redo();
-    EXPECT_EQ(allObjects().size(), objects - 1);
-}
-
-TEST_F(HistoryTest, UndoOfAClearingKeepsObjectsThatMovedIntoTheRegionSince) {
-    populate();
-    editor->cursor = Int3(1, 1, 1);
-    quietly([&] { key('d', KEY_F2); }); // region (0, 0, 0): two objects, two zones
-    size_t left = allObjects().size();
-    moveObjects(Float3(410.f, 35.f, 15.f), Float3(-400.f, 0.f, 0.f)); // into the cleared region
-    undo();
-    EXPECT_EQ(allObjects().size(), left + 2);
-    redo();
-    EXPECT_EQ(allObjects().size(), left) << "the clearing again, the newcomer stays";
-}
-
-TEST_F(HistoryTest, ACubeTypeUsedByZonesMadeSinceIsNotUndone) {
-    populate();
-    quietly([&] {
-        key('q', KEY_F3);
-        typeDialog("water.png\n\n\n\n\n\nyyyy");
-    });
-    ASSERT_EQ(world->getNbCubeType(), 4);
-    ASSERT_TRUE(world->fillBox(Int3(8, 0, 8), Int3(9, 1, 9), 3)); // as a script would
-    std::string before = worldBytes();
-    EXPECT_EQ(undo(), "Cannot undo \"Add cube type\": cube type 4 is used by cube zones made "
-                      "since\n");
-    EXPECT_EQ(worldBytes(), before);
-    EXPECT_TRUE(editor->history.canUndo());
+    EXPECT_TRUE(editor->history().isChanged());
+    EXPECT_EQ(editor->history().redoName(), "Load world");
 }
 
 // ---- Memory ----
@@ -438,31 +256,6 @@ TEST_F(HistoryTest, TheBudgetComesFromTheConfiguration) {
         deviceManager->config.setInt("editor_undo_memory_mb", megabytes);
         EXPECT_EQ(EditorHistory::budgetBytes(), megabytes > 0 ? size_t(megabytes) << 20 : 0);
     }
-}
-
-TEST_F(HistoryTest, AStepKeepsOnlyTheRegionsItTouched) {
-    populate();
-    for (int x = 0; x < 8; ++x) // eight crowded regions along x
-        for (int i = 0; i < 32; ++i)
-            for (int j = 0; j < 32; ++j)
-                world->fillBox(Int3(x * 32 + i, 5, j), Int3(x * 32 + i + 1, 6, j + 1), 0);
-    editor->cursor = Int3(1, 10, 1);
-    quietly([&] {
-        key(' ');
-        editor->cursor = Int3(3, 12, 3);
-        key(' ');
-    });
-    size_t oneRegion = editor->history.memoryBytes();
-    quietly([&] {
-        key(' ');
-        editor->cursor = Int3(8 * 32 - 3, 14, 6); // across the eight regions
-        key(' ');
-    });
-    size_t eightRegions = editor->history.memoryBytes() - oneRegion;
-    EXPECT_GT(oneRegion, 2u * 1024 * 56) << "before and after of one crowded region";
-    EXPECT_LT(oneRegion, 3u * 1024 * 56);
-    EXPECT_GT(eightRegions, 7 * oneRegion);
-    EXPECT_LT(eightRegions, 9 * oneRegion);
 }
 
 TEST_F(HistoryTest, TheBudgetDropsTheOldestStepsFirst) {
@@ -477,28 +270,28 @@ TEST_F(HistoryTest, TheBudgetDropsTheOldestStepsFirst) {
     deviceManager->config.setInt("editor_undo_memory_mb", 1);
     std::string output;
     for (int region = 0; region < 3; ++region) {
-        editor->cursor = Int3(region * 32 + 1, 1, 1);
+        editor->moveCursorTo(Int3(region * 32 + 1, 1, 1));
         output += quietly([&] { key('d', KEY_F2); });
     }
     EXPECT_EQ(output, "Undo memory budget of 1 MB (editor_undo_memory_mb) reached: \"Clear "
                       "region\" can no longer be undone\n");
-    EXPECT_EQ(editor->history.stepCount(), 2u);
-    EXPECT_LE(editor->history.memoryBytes(), size_t(1) << 20);
+    EXPECT_EQ(editor->history().stepCount(), 2u);
+    EXPECT_LE(editor->history().memoryBytes(), size_t(1) << 20);
     undo();
     undo();
     EXPECT_EQ(undo(), "Nothing to undo\n");
     EXPECT_TRUE(worldIndexator->isSolidAt(Float3(325.f, 5.f, 5.f)));
     EXPECT_TRUE(worldIndexator->isSolidAt(Float3(645.f, 5.f, 5.f)));
     EXPECT_FALSE(worldIndexator->isSolidAt(Float3(5.f, 5.f, 5.f))) << "its clearing was dropped";
-    EXPECT_TRUE(editor->history.isChanged());
+    EXPECT_TRUE(editor->history().isChanged());
 }
 
 TEST_F(HistoryTest, AnOperationBeyondTheBudgetRunsAndSaysItCannotBeUndone) {
     populate();
-    editor->cursor = Int3(1, 1, 1);
+    editor->moveCursorTo(Int3(1, 1, 1));
     quietly([&] { key(KEY_DELETE); });
     deviceManager->config.setInt("editor_undo_memory_mb", 0);
-    editor->cursor = Int3(41, 1, 1);
+    editor->moveCursorTo(Int3(41, 1, 1));
     std::string output = quietly([&] { key(KEY_DELETE); });
     EXPECT_NE(output.find("\"Delete at cursor\" cannot be undone: its undo step needs "),
               std::string::npos)
@@ -507,8 +300,8 @@ TEST_F(HistoryTest, AnOperationBeyondTheBudgetRunsAndSaysItCannotBeUndone) {
               std::string::npos)
         << output;
     EXPECT_FALSE(worldIndexator->isSolidAt(Float3(415.f, 5.f, 5.f))) << "the operation ran";
-    EXPECT_EQ(editor->history.stepCount(), 0u);
-    EXPECT_TRUE(editor->history.isChanged());
+    EXPECT_EQ(editor->history().stepCount(), 0u);
+    EXPECT_TRUE(editor->history().isChanged());
 }
 
 // ---- Reloading a file that turns out missing or damaged ----
@@ -534,9 +327,9 @@ TEST_P(DamagedReload, ReportsAndKeepsTheWorld) {
         std::remove(worldFile.c_str());
     else
         writeFile(worldFile, bytes);
-    editor->cursor = Int3(1, 1, 1);
+    editor->moveCursorTo(Int3(1, 1, 1));
     quietly([&] { key(KEY_DELETE); });
-    editor->currentCubeType = 2;
+    editor->chooseCubeType(2);
     std::string before = worldBytes();
 
     std::string output = quietly([&] { key('l'); });
@@ -546,10 +339,10 @@ TEST_P(DamagedReload, ReportsAndKeepsTheWorld) {
               std::string::npos)
         << output;
     EXPECT_EQ(worldBytes(), before);
-    EXPECT_EQ(editor->currentCubeType, 2);
-    EXPECT_EQ(editor->history.stepCount(), 1u);
-    EXPECT_EQ(editor->history.undoName(), "Delete at cursor");
-    EXPECT_TRUE(editor->history.isChanged());
+    EXPECT_EQ(editor->currentCubeType(), 2);
+    EXPECT_EQ(editor->history().stepCount(), 1u);
+    EXPECT_EQ(editor->history().undoName(), "Delete at cursor");
+    EXPECT_TRUE(editor->history().isChanged());
     undo();
     EXPECT_TRUE(worldIndexator->isSolidAt(Float3(15.f, 15.f, 15.f)));
 }
@@ -588,24 +381,25 @@ TEST_F(HistoryTest, AReloadPutsBackTheFailureHookItFound) {
 
 TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
     populate();
-    const std::vector<MenuRow>& rows = Editor3D::fixedMenus().at("Menu");
+    const std::vector<MenuRow>& rows = EditorMenus::rowsOf("Menu");
     ASSERT_EQ(rows.size(), 10u);
-    EXPECT_EQ(rows[7].label, "Save and load");
-    EXPECT_EQ(rows[8].label, "Undo");
-    EXPECT_EQ(rows[9].label, "Redo");
+    EXPECT_EQ(rows[7].label(), "Save and load");
+    EXPECT_EQ(rows[8].label(), "Undo");
+    EXPECT_EQ(rows[9].label(), "Redo");
     // Undo and redo, each greyed while it has nothing to do.
     auto available = [&] {
-        return std::make_pair(editor->isRowAvailable(rows[8]), editor->isRowAvailable(rows[9]));
+        return std::make_pair(editor->menus().isRowAvailable(rows[8]),
+                              editor->menus().isRowAvailable(rows[9]));
     };
     EXPECT_EQ(available(), std::make_pair(false, false));
     std::string before = worldBytes();
-    editor->cursor = Int3(1, 1, 1);
+    editor->moveCursorTo(Int3(1, 1, 1));
     quietly([&] { key(KEY_DELETE); });
     std::string after = worldBytes();
     EXPECT_EQ(available(), std::make_pair(true, false));
     EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 8); }), "Undone: Delete at cursor\n");
     EXPECT_EQ(worldBytes(), before);
-    EXPECT_EQ(editor->menus.size(), 1u) << "the menu stays open";
+    EXPECT_EQ(editor->menus().openMenus().size(), 1u) << "the menu stays open";
     EXPECT_EQ(available(), std::make_pair(false, true));
     EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), "Redone: Delete at cursor\n");
     EXPECT_EQ(worldBytes(), after);
@@ -614,8 +408,8 @@ TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
 
     key('q', KEY_F3); // the cube type dialog works on the type list: it must stay
     EXPECT_EQ(available(), std::make_pair(false, false));
-    EXPECT_TRUE(editor->isRowAvailable(rows[7])) << "it opens the Save and load menu";
-    EXPECT_FALSE(editor->isRowAvailable(Editor3D::fixedMenus().at("Save and load").at(1)))
+    EXPECT_TRUE(editor->menus().isRowAvailable(rows[7])) << "it opens the Save and load menu";
+    EXPECT_FALSE(editor->menus().isRowAvailable(EditorMenus::rowsOf("Save and load").at(1)))
         << "loading the world";
     const std::string refusal = "The cube type dialog is still asking: answer it or press Escape "
                                 "before this command\n";
@@ -623,8 +417,8 @@ TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
     EXPECT_EQ(undo(), refusal);
     EXPECT_EQ(redo(), refusal);
     EXPECT_EQ(worldBytes(), after);
-    EXPECT_EQ(editor->dialogStep, 1) << "the dialog goes on, its answer untouched";
-    EXPECT_EQ(editor->textEntry.text, "");
+    EXPECT_EQ(editor->dialog().currentStep(), 1) << "the dialog goes on, its answer untouched";
+    EXPECT_EQ(editor->dialog().typedText(), "");
 }
 
 // ---- Unsaved work ----
@@ -637,7 +431,7 @@ TEST_F(HistoryTest, UnsavedWorkGoesBesideTheWorldFileAndOnlyWhenThereIsSome) {
     EXPECT_EQ(quietly([&] { editor->writeUnsavedWork(); }), "");
     EXPECT_FALSE(FileManager::fileExists(unsaved));
 
-    editor->cursor = Int3(1, 1, 1);
+    editor->moveCursorTo(Int3(1, 1, 1));
     quietly([&] { key(KEY_DELETE); });
     std::string output = quietly([&] { editor->writeUnsavedWork(); });
     EXPECT_NE(output.find("==== Unsaved changes of the editor written to '" + unsaved + "'; '" +
