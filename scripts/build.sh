@@ -7,6 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PRESET=${PRESET:-normal}
+presets=$(cmake --list-presets)
+if ! grep -q "^  \"$PRESET\"" <<<"$presets"; then
+    echo "No configure preset \"$PRESET\" in CMakePresets.json." >&2
+    echo "$presets" >&2
+    exit 2
+fi
 if [ -n "${BUILD_DIR:-}" ]; then
     cmake --preset "$PRESET" -B "$BUILD_DIR" "$@" >/dev/null
     cmake --build "$BUILD_DIR" -j"$(nproc)"
