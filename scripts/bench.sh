@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks and runs every one of them on a private
-# headless display, then prints their figures. Arguments go to the benchmark program (for
-# example --benchmark_filter=Landscape).
+# Installs what is missing, builds the benchmarks (the preset "bench", in build/ or $BUILD_DIR)
+# and runs every one of them on a private headless display, then prints their figures.
+# Arguments go to the benchmark program (for example --benchmark_filter=Landscape).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_BUILD_BENCH=ON >/dev/null
+cmake --preset bench -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target tessera_bench
 
 source scripts/xvfb.sh

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in build-fuzz/ or $BUILD_DIR) and runs each for SECONDS (default 60) from its corpus in
-# tests/fuzz/corpus/TARGET/. Prints for each target the executions, the coverage and the
-# failures found.
+# Builds the fuzz targets (the preset "fuzz": clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-fuzz/ or $BUILD_DIR) and runs each for SECONDS (default
+# 60) from its corpus in tests/fuzz/corpus/TARGET/. Prints for each target the executions, the
+# coverage and the failures found.
 #   FUZZ_TARGETS="world png"   only these targets (default: all)
 #   FUZZ_JOBS=2                run that many targets at a time (default 1)
 # New inputs collect in BUILD_DIR/fuzz-corpus/TARGET/ (kept between runs); an input that makes a
@@ -15,8 +15,7 @@ JOBS=${FUZZ_JOBS:-1}
 read -r -a TARGETS <<<"${FUZZ_TARGETS:-world png jpeg tga obj xml savegame font}"
 
 scripts/setup.sh
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTESSERA_FUZZ=ON -DTESSERA_BUILD_TESTS=OFF -DTESSERA_BUILD_BENCH=OFF >/dev/null
+cmake --preset fuzz -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target "${TARGETS[@]/#/fuzz_}"
 
 fuzz_one() {

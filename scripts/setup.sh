@@ -13,6 +13,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # fuzzing (scripts/fuzz.sh): clang and its libFuzzer runtime
     clang libclang-rt-dev
+    # the formatting check (scripts/check-format.sh)
+    clang-format
     # headless display, input and screenshots for tests and the first run
     xvfb xauth x11-utils x11-apps xdotool imagemagick sox
 )

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: in the normal build and in an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Runs headless on its own Xvfb.
+# Installs what is missing, checks the formatting, builds, and runs every test twice: in the
+# normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build (the presets
+# "normal" and "sanitizer", in build/ and build-asan/). Runs headless on its own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-format.sh
 
-scripts/build.sh
-BUILD_DIR=build-asan scripts/build.sh -DTESSERA_SANITIZE=ON -DTESSERA_BUILD_BENCH=OFF
+# Here, and so in CI, a warning fails the build.
+scripts/build.sh -DTESSERA_WERROR=ON
+PRESET=sanitizer scripts/build.sh -DTESSERA_WERROR=ON
 
 source scripts/xvfb.sh
 start_private_display

@@ -13,7 +13,7 @@
 #include "DeviceManager.h"
 #include "XMLSimple.h"
 #include "world/IndexedWorld.h"
-#include "world/WorldFileWriter.h"
+#include "world/WorldFileRecords.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -418,18 +418,6 @@ void reportRegions() {
               << size.z() << " regions, at most " << largest << " in one" << std::endl;
 }
 
-std::string emptyWorld() {
-    WorldFileWriter out;
-    out.writeBytes("WORLD", 5);
-    out.writeInt32(1);
-    out.writeInt32(0);
-    for (int v : {-1, -1, -1, 2, 2, 2})
-        out.writeInt32(v);
-    for (int i = 0; i < 2 * 2 * 2 * 4; ++i)
-        out.writeInt32(0);
-    return out.data;
-}
-
 bool writeFile(const std::string& path, const std::string& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -495,7 +483,7 @@ int main(int argc, char** argv) {
     DeviceManager::create(argv[0], "make_world", 160, 120, false);
     XMLSimple::load("world.xml", deviceManager->config);
     std::string scratch = output + ".empty";
-    if (!writeFile(scratch, emptyWorld())) {
+    if (!writeFile(scratch, emptyWorldBytes())) {
         std::fprintf(stderr, "cannot write %s\n", scratch.c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "script/LuaFuncs.h"
 
 #include "FailureReport.h"
+#include "script/LuaApi.h"
 
 #include <lua.hpp>
 

@@ -71,6 +71,3 @@ public:
 private:
     static void loadScript(const std::string& path);
 };
-
-// Registers the script API's functions as globals of the interpreter, in their fixed order.
-void registerScriptApi(lua_State* lua);

@@ -6,24 +6,22 @@
 #include "SpriteManager.h"
 
 void ScriptResources::deleteModel(Animated3DModel* model) {
-    models.erase(model);
+    handles<Animated3DModel>().erase(model);
     delete model;
 }
 
 void ScriptResources::removeSprite(Sprite* sprite) {
-    sprites.erase(sprite);
+    handles<Sprite>().erase(sprite);
     GLManager::spriteManager->removeSprite(sprite);
 }
 
 void ScriptResources::releaseAll(SoundManager* soundCache) {
-    for (Animated3DModel* model : models)
+    for (Animated3DModel* model : handles<Animated3DModel>())
         delete model;
-    for (Sprite* sprite : sprites)
+    for (Sprite* sprite : handles<Sprite>())
         GLManager::spriteManager->removeSprite(sprite);
     if (soundCache)
-        for (Sound_Abstract* sound : sounds)
+        for (Sound_Abstract* sound : handles<Sound_Abstract>())
             soundCache->releaseScriptSound(sound);
-    models.clear();
-    sprites.clear();
-    sounds.clear();
+    loaded = {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <tuple>
 
 class Animated3DModel;
 class Sound_Abstract;
@@ -12,21 +13,47 @@ class Sprite;
 // nothing to the next one. Emptied when the interpreter is discarded.
 class ScriptResources {
 public:
-    void addModel(Animated3DModel* model) { models.insert(model); }
-    bool hasModel(Animated3DModel* model) const { return models.count(model) != 0; }
+    // Resource is Animated3DModel, Sprite or Sound_Abstract.
+    template <typename Resource> void add(Resource* handle) { handles<Resource>().insert(handle); }
+    template <typename Resource> bool has(Resource* handle) const {
+        return handles<Resource>().count(handle) != 0;
+    }
     void deleteModel(Animated3DModel* model);
-    void addSprite(Sprite* sprite) { sprites.insert(sprite); }
-    bool hasSprite(Sprite* sprite) const { return sprites.count(sprite) != 0; }
     void removeSprite(Sprite* sprite);
-    void addSound(Sound_Abstract* sound) { sounds.insert(sound); }
-    bool hasSound(Sound_Abstract* sound) const { return sounds.count(sound) != 0; }
 
     // Frees what the script left loaded (models, sprites, the sounds only it used) and forgets
     // every handle.
     void releaseAll(SoundManager* soundCache);
 
 private:
-    std::set<Animated3DModel*> models;
-    std::set<Sprite*> sprites;
-    std::set<Sound_Abstract*> sounds;
+    template <typename Resource> using Handles = std::set<Resource*>;
+
+    template <typename Resource> Handles<Resource>& handles() {
+        return std::get<Handles<Resource>>(loaded);
+    }
+    template <typename Resource> const Handles<Resource>& handles() const {
+        return std::get<Handles<Resource>>(loaded);
+    }
+
+    std::tuple<Handles<Animated3DModel>, Handles<Sprite>, Handles<Sound_Abstract>> loaded;
+};
+
+// How a script's reports name each kind of handle. The condition of a nil handle keeps the
+// spelling the check had when each kind had its own ("modelp != 0"): reports print it and tests
+// read it. Only models and sprites can be unloaded by the script.
+template <typename Resource> struct ScriptHandleKind;
+template <> struct ScriptHandleKind<Animated3DModel> {
+    static constexpr const char* name = "model";
+    static constexpr const char* nilCondition = "modelp != 0";
+    static constexpr bool isUnloadable = true;
+};
+template <> struct ScriptHandleKind<Sprite> {
+    static constexpr const char* name = "sprite";
+    static constexpr const char* nilCondition = "spritep != 0";
+    static constexpr bool isUnloadable = true;
+};
+template <> struct ScriptHandleKind<Sound_Abstract> {
+    static constexpr const char* name = "sound";
+    static constexpr const char* nilCondition = "soundp != 0";
+    static constexpr bool isUnloadable = false;
 };

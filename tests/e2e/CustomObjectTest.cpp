@@ -3,30 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 namespace {
-
-void appendInt(std::string& s, int32_t v) {
-    s.append(reinterpret_cast<const char*>(&v), 4);
-}
-void appendFloat(std::string& s, float v) {
-    s.append(reinterpret_cast<const char*>(&v), 4);
-}
 
 // The empty world with objects in its region of absolute index (0, 0, 0), the last one stored.
 std::string worldWithObjects(const std::vector<std::pair<float, int>>& objects) {
-    std::string bytes = emptyWorldBytes();
-    bytes.resize(bytes.size() - 8); // the last object block is written again below
-    appendInt(bytes, static_cast<int32_t>(objects.size()));
-    appendInt(bytes, 0);
-    for (const auto& [x, type] : objects) {
-        appendFloat(bytes, x);
-        appendFloat(bytes, 10.f);
-        appendFloat(bytes, 10.f);
-        appendInt(bytes, type);
-    }
-    return bytes;
+    WorldFileWriter out;
+    writeWorldStart(out, 0);
+    writeRegionTable(out, Int3(-1, -1, -1), Int3(2, 2, 2));
+    writeEmptyRegions(out, 7);
+    writeBlockStart(out, 0);
+    writeBlockStart(out, static_cast<int32_t>(objects.size()));
+    for (const auto& [x, type] : objects)
+        writeObjectRecord(out, Float3(x, 10.f, 10.f), type);
+    return out.data;
 }
 
 // Type 2 moves and destroys itself on its third manage call (destruction wins); type 7 moves

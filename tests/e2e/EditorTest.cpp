@@ -4,7 +4,6 @@
 // whose first command shows progress.
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
-#include "world/WorldFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -191,27 +190,20 @@ namespace {
 std::string worldOfManyZones() {
     const int tableX = 75, firstFull = 35, zonesPerRegion = 10000;
     WorldFileWriter out;
-    out.data = worldBytes({"dirt.png"}, 0, 0, 0);
-    out.data.resize(out.data.size() - 12); // the table's size is written again
-    for (int v : {tableX, 2, 2})
-        out.writeInt32(v);
+    writeStartWithSolidCubeTypes(out, {"dirt.png"});
+    writeRegionTable(out, Int3(-1, -1, -1), Int3(tableX, 2, 2));
     for (int x = 0; x < tableX; ++x)
         for (int yz = 0; yz < 4; ++yz) {
             bool isFull = x >= firstFull && yz == 3; // the region of absolute y and z 0
-            out.writeInt32(isFull ? zonesPerRegion : 0);
-            out.writeInt32(0);
+            writeBlockStart(out, isFull ? zonesPerRegion : 0);
             for (int n = 0; isFull && n < zonesPerRegion; ++n) {
                 float corner = (x - 1) * 320.f;
-                out.writeFloat3(Float3(corner + 5.f + 10.f * (n % 32), 5.f + 10.f * (n / 1024),
-                                       5.f + 10.f * (n / 32 % 32)));
-                out.writeFloat3(Float3(10.f, 10.f, 10.f));
-                out.writeInt32(0); // the cube type
-                out.writeInt32(0); // reserved
-                for (int face = 0; face < 6; ++face)
-                    out.writeInt32(-1); // no shadow data
+                writeZoneRecord(out,
+                                Float3(corner + 5.f + 10.f * (n % 32), 5.f + 10.f * (n / 1024),
+                                       5.f + 10.f * (n / 32 % 32)),
+                                Float3(10.f, 10.f, 10.f), 0, {-1, -1, -1, -1, -1, -1});
             }
-            out.writeInt32(0); // no objects
-            out.writeInt32(0);
+            writeBlockStart(out, 0); // no objects
         }
     return out.data;
 }

@@ -1,15 +1,14 @@
 #include "ProcessRunner.h"
 #include "SoundManager.h"
+#include "TestSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include "TestSounds.h"
-
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -25,15 +24,8 @@ int millisecondsSince(Clock::time_point start) {
 
 class SoundTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        testing::internal::CaptureStdout();
-        sounds = new SoundManager("tessera_test");
-        testing::internal::GetCapturedStdout();
-    }
-    static void TearDownTestSuite() {
-        delete sounds;
-        sounds = nullptr;
-    }
+    static void SetUpTestSuite() { sounds = makeTestSoundManager(); }
+    static void TearDownTestSuite() { sounds.reset(); }
     void SetUp() override { dir = makeTempDirectory("sound"); }
 
     std::string writeWav(const std::string& name, int milliseconds) {
@@ -42,11 +34,9 @@ protected:
         return path;
     }
 
-    static SoundManager* sounds;
+    static inline std::unique_ptr<SoundManager> sounds;
     std::string dir;
 };
-
-SoundManager* SoundTest::sounds = nullptr;
 
 } // namespace
 

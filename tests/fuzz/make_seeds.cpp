@@ -6,7 +6,6 @@
 #include "ProcessRunner.h"
 #include "TestImages.h"
 #include "WorldFileBytes.h"
-#include "world/WorldFileWriter.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -39,79 +38,39 @@ std::string int32Bytes(int32_t v) {
 // ---------------------------------------------------------------------------------------------
 // world.dat
 
-void writeZone(WorldFileWriter& out, const Float3& position, const Float3& size, int type,
-               const std::vector<int32_t>& faceCounts) {
-    out.writeFloat3(position);
-    out.writeFloat3(size);
-    out.writeInt32(type);
-    out.writeInt32(0);
-    for (int32_t count : faceCounts) {
-        out.writeInt32(count);
-        for (int32_t v = 0; v < count; ++v)
-            out.writeFloat3(Float3(0.5f * v, 1.f, -0.5f));
-    }
-}
-
-// One cube type; a 2 x 2 x 2 table whose last region holds one zone (shadow faces of every
-// kind) and one object; the zone block with extra bytes.
-std::string worldWithOneZone(int32_t extra, const Float3& position, const Float3& size) {
-    WorldFileWriter out;
-    writeHeaderWithOneCubeType(out);
-    for (int cell = 0; cell < 7; ++cell)
-        for (int block = 0; block < 2; ++block) {
-            out.writeInt32(0);
-            out.writeInt32(0);
-        }
-    out.writeInt32(1);
-    out.writeInt32(extra);
-    writeZone(out, position, size, 0, {-1, 3, 0, 6, -1, 0});
-    for (int i = 0; i < extra; ++i)
-        out.writeByte(0xEE);
-    out.writeInt32(1);
-    out.writeInt32(0);
-    out.writeFloat3(Float3(1.f, 2.f, 3.f));
-    out.writeInt32(4);
-    return out.data;
-}
-
 // Two cube types with other names and flags; a 3 x 2 x 2 table from (-2, -1, -1) with zones
 // of both types and objects in several regions.
 std::string grownWorld() {
     WorldFileWriter out;
-    out.writeBytes("WORLD", 5);
-    out.writeInt32(1);
-    out.writeInt32(2);
-    const char* names[2][6] = {{"grass_top.png", "dirt.png", "grass_side.png", "grass_side.png",
-                                "grass_side.png", "grass_side.png"},
-                               {"", "a.png", "b.png", "c.png", "d.png", "e.png"}};
-    for (int type = 0; type < 2; ++type) {
-        for (const char* name : names[type])
-            out.writeString(name);
-        for (int flag = 0; flag < 4; ++flag)
-            out.writeByte(static_cast<unsigned char>((type + flag) % 2));
-    }
-    for (int v : {-2, -1, -1, 3, 2, 2})
-        out.writeInt32(v);
+    writeWorldStart(out, 2);
+    writeCubeTypeRecord(out,
+                        {"grass_top.png", "dirt.png", "grass_side.png", "grass_side.png",
+                         "grass_side.png", "grass_side.png"},
+                        {false, true, false, true});
+    writeCubeTypeRecord(out, {"", "a.png", "b.png", "c.png", "d.png", "e.png"},
+                        {true, false, true, false});
+    writeRegionTable(out, Int3(-2, -1, -1), Int3(3, 2, 2));
     int cell = 0;
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 2; ++y)
             for (int z = 0; z < 2; ++z, ++cell) {
                 Float3 base((x - 2) * 160.f, (y - 1) * 160.f, (z - 1) * 160.f);
                 int zones = cell % 3;
-                out.writeInt32(zones);
-                out.writeInt32(0);
+                writeBlockStart(out, zones);
                 for (int i = 0; i < zones; ++i)
-                    writeZone(out, base + Float3(15.f + 20.f * i, 5.f, 15.f),
-                              Float3(10.f, 10.f, 10.f), i, {0, 0, 0, 3, 0, 0});
+                    writeZoneRecord(out, base + Float3(15.f + 20.f * i, 5.f, 15.f),
+                                    Float3(10.f, 10.f, 10.f), i, {0, 0, 0, 3, 0, 0});
                 int objects = cell % 2;
-                out.writeInt32(objects);
-                out.writeInt32(0);
-                for (int i = 0; i < objects; ++i) {
-                    out.writeFloat3(base + Float3(80.f, 80.f, 80.f));
-                    out.writeInt32(cell);
-                }
+                writeBlockStart(out, objects);
+                for (int i = 0; i < objects; ++i)
+                    writeObjectRecord(out, base + Float3(80.f, 80.f, 80.f), cell);
             }
     return out.data;
+}
+
+// One zone with shadow faces of every kind, its block followed by `padding` bytes.
+std::string worldWithOneZone(int32_t padding, const Float3& position, const Float3& size) {
+    return oneZoneWorldBytes(padding, position, size, {-1, 3, 0, 6, -1, 0});
 }
 
 void worldSeeds() {

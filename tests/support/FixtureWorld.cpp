@@ -3,38 +3,10 @@
 #include "ProcessRunner.h"
 
 #include <chrono>
-#include <cstdint>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <utility>
-
-namespace {
-void appendInt(std::string& s, int32_t v) {
-    s.append(reinterpret_cast<const char*>(&v), 4);
-}
-} // namespace
-
-std::string emptyWorldBytes() {
-    return worldBytes({});
-}
-
-std::string worldBytes(const std::vector<std::string>& cubeTypeTextures, int x, int y, int z) {
-    std::string bytes = "WORLD";
-    appendInt(bytes, 1);
-    appendInt(bytes, static_cast<int32_t>(cubeTypeTextures.size()));
-    for (const std::string& texture : cubeTypeTextures) {
-        for (int face = 0; face < 6; ++face) {
-            appendInt(bytes, static_cast<int32_t>(texture.size()));
-            bytes += texture;
-        }
-        bytes += std::string("\0\0\0\1", 4); // repeat, divide by 8, random offsets; solid
-    }
-    for (int v : {-1, -1, -1, x, y, z})
-        appendInt(bytes, v);
-    bytes.append(static_cast<size_t>(x) * y * z * 16, '\0'); // two empty blocks per region
-    return bytes;
-}
 
 FixtureWorld::FixtureWorld(const std::string& lua, const std::string& extraConfig) {
     directory = makeTempDirectory("world");

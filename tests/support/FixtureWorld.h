@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorldFileBytes.h"
+
 #include <string>
 #include <vector>
 
@@ -35,10 +37,3 @@ struct FixtureWorld {
 // A script template for writeSignalledScript that draws the world, signals, quits and holds
 // a frame as asked, and runs everyFrame (Lua) in every frame.
 std::string drawingScriptTemplate(const std::string& everyFrame = "");
-
-// The bytes of an empty world: no cube types and the initial 2 x 2 x 2 table of empty regions.
-std::string emptyWorldBytes();
-// The bytes of a world without cubes: one solid cube type per texture name (that texture on its
-// six faces, with texture repeat), and a table of x * y * z empty regions from (-1, -1, -1).
-std::string worldBytes(const std::vector<std::string>& cubeTypeTextures, int x = 2, int y = 2,
-                       int z = 2);

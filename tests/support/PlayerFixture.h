@@ -42,9 +42,7 @@ class PlayerFixture : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ensureTestDevice();
-        testing::internal::CaptureStdout();
-        sounds = new SoundManager("tessera_test");
-        testing::internal::GetCapturedStdout();
+        sounds = makeTestSoundManager();
         directory = makeTempDirectory("player");
         for (int i = 1; i <= 5; ++i)
             writeFile(directory + "/player_frame" + std::to_string(i) + ".obj",
@@ -52,10 +50,7 @@ protected:
         writeFile(directory + "/walk.wav", wavOfMilliseconds(400));
         writeFile(directory + "/jump.wav", wavOfMilliseconds(400));
     }
-    static void TearDownTestSuite() {
-        delete sounds;
-        sounds = nullptr;
-    }
+    static void TearDownTestSuite() { sounds.reset(); }
 
     void SetUp() override {
         world.boxes.clear();
@@ -71,7 +66,7 @@ protected:
         camera().setAngleY(0.f);
         testing::internal::CaptureStdout();
         player.reset();
-        player = std::make_unique<Player>(sounds);
+        player = std::make_unique<Player>(sounds.get());
         testing::internal::GetCapturedStdout();
     }
 
@@ -91,7 +86,7 @@ protected:
     // Ground whose top face is at y = 0.
     void addFloor() { world.boxes.push_back({Float3(-5000, -100, -5000), Float3(5000, 0, 5000)}); }
 
-    static inline SoundManager* sounds = nullptr;
+    static inline std::unique_ptr<SoundManager> sounds;
     static inline std::string directory;
     BoxCollider world;
     std::unique_ptr<Player> player;

@@ -1,5 +1,9 @@
 #include "TestSounds.h"
 
+#include "SoundManager.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 namespace {
@@ -27,4 +31,11 @@ std::string wavOfMilliseconds(int milliseconds) {
     for (uint32_t i = 0; i < samples; ++i)
         putLittleEndian(wav, (i / 25) % 2 ? 0x2000 : 0xe000, 2);
     return wav;
+}
+
+std::unique_ptr<SoundManager> makeTestSoundManager() {
+    testing::internal::CaptureStdout();
+    auto sounds = std::make_unique<SoundManager>("tessera_test");
+    testing::internal::GetCapturedStdout();
+    return sounds;
 }

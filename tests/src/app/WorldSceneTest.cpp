@@ -8,6 +8,7 @@
 #include "Skybox.h"
 #include "SoundManager.h"
 #include "SpriteManager.h"
+#include "TestSounds.h"
 #include "TestWindow.h"
 #include "XMLSimple.h"
 #include "app/World.h"
@@ -53,14 +54,9 @@ class WorldSceneTest : public CubeWorldTest {
 protected:
     static void SetUpTestSuite() {
         ensureTestDevice();
-        testing::internal::CaptureStdout();
-        sounds = new SoundManager("tessera_test");
-        testing::internal::GetCapturedStdout();
+        sounds = makeTestSoundManager();
     }
-    static void TearDownTestSuite() {
-        delete sounds;
-        sounds = nullptr;
-    }
+    static void TearDownTestSuite() { sounds.reset(); }
 
     void SetUp() override {
         CubeWorldTest::SetUp();
@@ -72,7 +68,7 @@ protected:
         font.reset(new Font());
         void (*sleeper)(int) = GLManager::sleeper;
         GLManager::sleeper = rememberPresentedFrame; // runs just before each swap
-        scene.reset(new World(worldFile, font.get(), sounds, directory + "/world.lua"));
+        scene.reset(new World(worldFile, font.get(), sounds.get(), directory + "/world.lua"));
         GLManager::sleeper = sleeper;
         scene->player->mvtType = MVT_TYPE_NONE;
         scene->player->cameraDistance = 0.f; // keeps the model out of fixed views
@@ -172,7 +168,7 @@ protected:
     static bool isRed(const Pixel& p) { return p.r > 200 && p.g < 60 && p.b < 60; }
     static bool isWhite(const Pixel& p) { return p.r > 235 && p.g > 235 && p.b > 235; }
 
-    static SoundManager* sounds;
+    static inline std::unique_ptr<SoundManager> sounds;
     static std::vector<unsigned char> presented; // the last frame presented
     std::string worldFile;
     std::string log;
@@ -180,7 +176,6 @@ protected:
     std::unique_ptr<World> scene;
 };
 
-SoundManager* WorldSceneTest::sounds = nullptr;
 std::vector<unsigned char> WorldSceneTest::presented;
 
 TEST_F(WorldSceneTest, ConstructionLoadsInOrderAndReleasesTheLoadingScreen) {

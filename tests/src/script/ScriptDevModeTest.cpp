@@ -28,7 +28,7 @@ void call(const std::string& name) {
         LuaFuncs::callScriptFunction(name.c_str());
 }
 
-class DevModeErrors : public testing::TestWithParam<WaitingError> {
+class ScriptDevModeErrors : public testing::TestWithParam<WaitingError> {
 protected:
     void SetUp() override { LuaFuncs::isDevMode = true; }
     void TearDown() override { LuaFuncs::isDevMode = false; }
@@ -38,7 +38,7 @@ protected:
 
 // In development mode every kind of script error is kept with the text the failure report would
 // carry (and the script's file and line), printed once, and the script is called no more.
-TEST_P(DevModeErrors, WaitWithTheReportsTextPrintedOnce) {
+TEST_P(ScriptDevModeErrors, WaitWithTheReportsTextPrintedOnce) {
     const WaitingError& c = GetParam();
     std::string path = makeTempDirectory("dev") + "/world.lua";
     writeFile(path, std::string("calls = 0\n") + c.script);
@@ -62,7 +62,7 @@ TEST_P(DevModeErrors, WaitWithTheReportsTextPrintedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DevModeErrors,
+    Cases, ScriptDevModeErrors,
     testing::Values(
         WaitingError{"syntax",
                      "function (",
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The editor keeps asking for the number of object types while the script waits: it gets the
 // last answer the script gave.
-TEST(DevMode, ObjectTypeCountKeptWhileWaiting) {
+TEST(ScriptDevMode, ObjectTypeCountKeptWhileWaiting) {
     LuaFuncs::isDevMode = true;
     std::string path = makeTempDirectory("dev") + "/world.lua";
     writeFile(path, "n = 3 function lua_getNbObjects() return n end\n"

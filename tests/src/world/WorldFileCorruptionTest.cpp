@@ -1,6 +1,5 @@
 #include "ProcessRunner.h"
 #include "WorldFileBytes.h"
-#include "world/WorldFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +17,7 @@ constexpr int32_t infinityBits = 0x7F800000, minusInfinityBits = int32_t(0xFF800
 constexpr size_t objectIdAt = 309, fileSize = 313;
 
 std::string validWorld() {
-    WorldFileWriter out;
-    writeHeaderWithOneCubeType(out);
-    for (int i = 0; i < 7 * 4; ++i)
-        out.writeInt32(0);
-    out.writeInt32(1);
-    out.writeInt32(0);
-    out.writeFloat3(Float3(5.f, 5.f, 5.f));
-    out.writeFloat3(Float3(10.f, 10.f, 10.f));
-    out.writeInt32(0);
-    out.writeInt32(0);
-    for (int face = 0; face < 6; ++face)
-        out.writeInt32(0);
-    out.writeInt32(1);
-    out.writeInt32(0);
-    out.writeFloat3(Float3(1.f, 2.f, 3.f));
-    out.writeInt32(4);
-    return out.data;
+    return oneZoneWorldBytes(0, Float3(5.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f), {});
 }
 
 std::string withInt(size_t offset, std::initializer_list<int32_t> values) {

@@ -61,30 +61,8 @@ TEST_F(WorldFile, SaveLoadSaveGivesIdenticalBytesAndKeepsEveryField) {
 
 // One zone in region (0, 0, 0) of a 2 x 2 x 2 table, then one object, from raw bytes.
 std::string worldWithBlocks(int32_t zoneExtra, int32_t faceCount) {
-    WorldFileWriter out;
-    writeHeaderWithOneCubeType(out);
-    for (int cell = 0; cell < 8; ++cell) {
-        bool last = cell == 7;
-        out.writeInt32(last ? 1 : 0);
-        out.writeInt32(last ? zoneExtra : 0);
-        if (last) {
-            out.writeFloat3(Float3(5.f, 5.f, 5.f));
-            out.writeFloat3(Float3(10.f, 10.f, 10.f));
-            out.writeInt32(0);
-            out.writeInt32(0);
-            for (int face = 0; face < 6; ++face)
-                out.writeInt32(faceCount);
-            for (int i = 0; i < zoneExtra; ++i)
-                out.writeByte(0xEE);
-        }
-        out.writeInt32(last ? 1 : 0);
-        out.writeInt32(0);
-        if (last) {
-            out.writeFloat3(Float3(1.f, 2.f, 3.f));
-            out.writeInt32(4);
-        }
-    }
-    return out.data;
+    return oneZoneWorldBytes(zoneExtra, Float3(5.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f),
+                             {faceCount, faceCount, faceCount, faceCount, faceCount, faceCount});
 }
 
 // A negative extra size means no padding.
