@@ -12,6 +12,7 @@
 #include "Sprite.h"
 #include "editor/EditorMenu.h"
 #include "landscape/Editor3DWorldGeneration.h"
+#include "shadows/WorldShadows.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
@@ -498,12 +499,12 @@ void Editor3D::removeLastCubeTypeCommand() {
 
 void Editor3D::shadowsOfCursorRegion() {
     EditorHistory::Step step(history, "Shadows of the region");
-    worldIndexator->calculateRegionShadows(cursorWorldPosition());
+    WorldShadows(*worldIndexator).calculateRegionShadows(cursorWorldPosition());
 }
 
 void Editor3D::shadowsOfAllRegions() {
     EditorHistory::Step step(history, "Shadows of all regions");
-    worldIndexator->calculateAllShadows();
+    WorldShadows(*worldIndexator).calculateAllShadows();
 }
 
 // The generators lay the ground with the current cube type and its top layer with the next.

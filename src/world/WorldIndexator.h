@@ -77,10 +77,9 @@ public:
     void clearRegionAt(const Float3& point);
     float topHeightAt(float x, float z) const;
 
-    // Static shadows of every region, or of the region holding the point, computed on
-    // threadCount worker threads (below 1: one per core) with the progress shown.
-    void calculateAllShadows(int threadCount = 0);
-    void calculateRegionShadows(const Float3& point, int threadCount = 0);
+    // Tells beforeRegionChange, when set, that the region is about to change: the table's own
+    // operations do, and so must code that changes a region's zones from outside (shadows).
+    void noteChange(const Int3& posIndex) const;
 
     void writeRegions(WorldFileWriter& out) const;
     void readRegions(WorldFileReader& in);
@@ -129,14 +128,10 @@ private:
     // Objects that moved during the passes find their new region once the outermost one ends.
     void endPass();
     void placeMovedObjects();
-    std::vector<CubeZone*> columnOccluders(int x, int z) const;
-    // regionLines: one "Region" line per region around its zones' marks.
-    void computeShadows(const std::vector<Int3>& regions, bool regionLines, int threadCount);
     // The place of cell (x, y, z) in the x, y, z walk of the table (z innermost).
     int64_t walkStep(int x, int y, int z) const;
 
-    // Tell beforeRegionChange, when set, of regions about to change.
-    void noteChange(const Int3& posIndex) const;
+    // noteChange for the region holding the point, or for every region.
     void noteChangeAt(const Float3& point) const;
     void noteAllChanged() const;
 

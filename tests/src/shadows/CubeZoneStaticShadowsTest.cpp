@@ -1,6 +1,7 @@
 #include "CubeWorldFixture.h"
 #include "shadows/CubeZoneStaticShadows.h"
 #include "shadows/FaceShadowGrid.h"
+#include "shadows/WorldShadows.h"
 #include "world/CubeZone.h"
 #include "world/WorldRegion.h"
 
@@ -93,7 +94,7 @@ TEST_F(StaticShadows, ZoneAloneGetsEmptyListsAndTheTurnedAwayFlags) {
 
 TEST_F(StaticShadows, RegionLightLeavesMinusXPlusYMinusZLit) {
     ASSERT_TRUE(world->addZone(Float3(45.f, 15.f, 85.f), Float3(30.f, 10.f, 10.f), solid));
-    worldIndexator->calculateRegionShadows(Float3(45.f, 15.f, 85.f));
+    WorldShadows(*worldIndexator).calculateRegionShadows(Float3(45.f, 15.f, 85.f));
     const CubeZone& zone =
         worldIndexator->getRegion(worldIndexator->regionIndexOf(Float3(45.f, 15.f, 85.f)))
             ->cubeZones.at(0);
@@ -395,7 +396,7 @@ TEST_F(StaticShadows, ZonesOfAnySizeOrPlaceEndWithSoundResults) {
             worldIndexator->getRegion(Int3(1, 1, 1))
                 ->cubeZones.emplace_back(solid, c.centre, c.size);
         std::streambuf* quiet = std::cout.rdbuf(nullptr);
-        worldIndexator->calculateAllShadows(2);
+        WorldShadows(*worldIndexator).calculateAllShadows(2);
         std::cout.rdbuf(quiet);
         std::_Exit(unsound == 0 ? 0 : 2);
     };

@@ -6,6 +6,7 @@
 #include "ReferenceStaticShadows.h"
 #include "RegionVisit.h"
 #include "shadows/CubeZoneStaticShadows.h"
+#include "shadows/WorldShadows.h"
 #include "world/CubeZone.h"
 
 #include <chrono>
@@ -120,7 +121,7 @@ protected:
         for (int threads : {1, 2, 3}) {
             forgetShadows();
             testing::internal::CaptureStdout();
-            worldIndexator->calculateAllShadows(threads);
+            WorldShadows(*worldIndexator).calculateAllShadows(threads);
             std::string output = testing::internal::GetCapturedStdout();
             EXPECT_EQ(firstDifference(worldShadows(), expected), "")
                 << name << " with " << threads << " threads";
@@ -221,7 +222,7 @@ TEST_F(StaticShadowsReference, OneRegionAsTheEditorsKeyComputesIt) {
     std::vector<ZoneShadows> expected = worldShadows();
     forgetShadows();
     testing::internal::CaptureStdout();
-    worldIndexator->calculateRegionShadows(point, 2);
+    WorldShadows(*worldIndexator).calculateRegionShadows(point, 2);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output, "Calculating shadows for region 1x1x1:\n" +
                           std::string(region->cubeZones.size(), '=') +
@@ -250,7 +251,7 @@ TEST_F(StaticShadowsReference, WholeWorldPrintsOneLinePerRegionInTableOrder) {
     box(Int3(-3, 0, -3), Int3(3, 2, 3));
     box(Int3(-1, 2, -1), Int3(1, 5, 1));
     testing::internal::CaptureStdout();
-    worldIndexator->calculateAllShadows(2);
+    WorldShadows(*worldIndexator).calculateAllShadows(2);
     std::string output = testing::internal::GetCapturedStdout();
     std::ostringstream expected;
     expected << "Calculating shadows ... please wait ... (size=" << worldIndexator->tableRegionSize
@@ -308,7 +309,7 @@ TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
     ProgressRecorder progress;
     worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
-    progress.run([] { worldIndexator->calculateAllShadows(1); });
+    progress.run([] { WorldShadows(*worldIndexator).calculateAllShadows(1); });
     testing::internal::GetCapturedStdout();
     progress.expectShownRegularly(std::to_string(zones) + " zones", static_cast<int64_t>(zones),
                                   true);
@@ -330,7 +331,7 @@ TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
     ProgressRecorder progress;
     worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
-    progress.run([] { worldIndexator->calculateAllShadows(2); });
+    progress.run([] { WorldShadows(*worldIndexator).calculateAllShadows(2); });
     std::string output = testing::internal::GetCapturedStdout();
     // One mark per zone on the region lines, after the first line.
     EXPECT_EQ(countOccurrences(output.substr(output.find('\n')), "="), 20000u);
