@@ -88,14 +88,14 @@ public:
     // region that holds something.
     void shrinkTowards(const Int3& origin, const Int3& size);
 
+    // The box of cells kept for regions (the table's and the room ahead), from an absolute
+    // index: it changes exactly when the table moves to new storage.
+    const Int3& reservedOrigin() const { return storageOrigin; }
+    const Int3& reservedSize() const { return storageSize; }
+
     float sizeOneRegion;
     Int3 regionOrigin;
     Int3 tableRegionSize;
-    // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
-    // table hold its regions, the others (room ahead) are NULL.
-    WorldRegion** tableRegions = nullptr;
-    Int3 storageOrigin;
-    Int3 storageSize;
     float viewDistance = 0.f;
     bool loadProgressive = true;
     // Set by the world that shows the table in a window; empty for tools and tests without one.
@@ -105,6 +105,12 @@ public:
     std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
 
 private:
+    // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
+    // table hold its regions, the others (room ahead) are NULL.
+    WorldRegion** tableRegions = nullptr;
+    Int3 storageOrigin;
+    Int3 storageSize;
+
     struct CellInView {
         WorldRegion* region;
         Int3 absoluteIndex;

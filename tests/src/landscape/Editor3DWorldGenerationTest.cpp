@@ -1,7 +1,6 @@
 #include "CubeWorldFixture.h"
 #include "ProgressRecorder.h"
 #include "ReferenceWorldGeneration.h"
-#include "RegionVisit.h"
 #include "TestImages.h"
 #include "landscape/Editor3DWorldGeneration.h"
 #include "landscape/LandscapeBoxIndex.h"
@@ -89,7 +88,7 @@ protected:
     }
     static std::vector<Box> zones() {
         std::vector<Box> all;
-        forEachRegion([&](WorldRegion& region) {
+        worldIndexator->forEachRegion([&](WorldRegion& region) {
             for (const CubeZone& zone : region.cubeZones)
                 all.push_back(
                     Box{zone.cubeTypeId, cubes(zone.minCorner()), cubes(zone.maxCorner())});
@@ -112,7 +111,7 @@ protected:
     // Sorted by x, then y, then z.
     static std::vector<Float3> objects() {
         std::vector<Float3> all;
-        forEachRegion([&](WorldRegion& region) {
+        worldIndexator->forEachRegion([&](WorldRegion& region) {
             for (const CustomObject& object : region.objects)
                 all.push_back(object.position);
         });
@@ -438,7 +437,7 @@ TEST_F(GenerationTest, HeightGridLargerThanTheSquareEndsTheProgram) {
 // in list order.
 std::string worldContents() {
     std::ostringstream out;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones)
             out << "zone " << zone.cubeTypeId << " " << zone.position << " " << zone.size << "\n";
         for (const CustomObject& object : region.objects)
@@ -608,21 +607,17 @@ class GenerationDigest : public HeightmapGeneration {
 protected:
     static uint64_t digestOf(const Editor3DWorldGeneration& generation) {
         std::map<std::tuple<int, int, int>, std::string> regions;
-        const WorldIndexator& table = *worldIndexator;
-        for (int x = 0; x < table.tableRegionSize.x(); ++x)
-            for (int y = 0; y < table.tableRegionSize.y(); ++y)
-                for (int z = 0; z < table.tableRegionSize.z(); ++z) {
-                    const WorldRegion& region = *table.getRegion(Int3(x, y, z));
-                    std::ostringstream out;
-                    for (const CubeZone& zone : region.cubeZones)
-                        out << "zone " << zone.cubeTypeId << " " << zone.position << " "
-                            << zone.size << "\n";
-                    for (const CustomObject& object : region.objects)
-                        out << "object " << object.id << " " << object.position << "\n";
-                    Int3 index = Int3(x, y, z) + table.regionOrigin;
-                    if (!out.str().empty())
-                        regions[std::make_tuple(index.x(), index.y(), index.z())] = out.str();
-                }
+        worldIndexator->forEachIndexedRegion([&](const Int3& posIndex, const WorldRegion& region) {
+            std::ostringstream out;
+            for (const CubeZone& zone : region.cubeZones)
+                out << "zone " << zone.cubeTypeId << " " << zone.position << " " << zone.size
+                    << "\n";
+            for (const CustomObject& object : region.objects)
+                out << "object " << object.id << " " << object.position << "\n";
+            Int3 index = posIndex + worldIndexator->regionOrigin;
+            if (!out.str().empty())
+                regions[std::make_tuple(index.x(), index.y(), index.z())] = out.str();
+        });
         std::ostringstream all;
         for (const auto& region : regions)
             all << "region " << std::get<0>(region.first) << " " << std::get<1>(region.first) << " "

@@ -16,15 +16,8 @@
 namespace {
 
 // Zones and occluders are given as (centre, full size); solid unless said otherwise.
-class StaticShadows : public CubeWorldTest {
+class StaticShadows : public SolidAndGhostWorldTest {
 protected:
-    void SetUp() override {
-        CubeWorldTest::SetUp();
-        createWorld();
-        solid = addType("solid.png");
-        ghost = addType("ghost.png", false);
-    }
-
     // Computes the shadows of `zone` with itself and the occluders as candidates.
     void compute(CubeZone& zone, std::vector<CubeZone>& occluders, const Float3& light) {
         std::vector<CubeZone*> candidates{&zone};
@@ -32,9 +25,6 @@ protected:
             candidates.push_back(&occluder);
         CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
     }
-
-    int solid = 0;
-    int ghost = 0;
 };
 
 struct Rect {

@@ -4,7 +4,6 @@
 #include "CubeWorldFixture.h"
 #include "ProgressRecorder.h"
 #include "ReferenceStaticShadows.h"
-#include "RegionVisit.h"
 #include "shadows/CubeZoneStaticShadows.h"
 #include "shadows/WorldShadows.h"
 #include "world/CubeZone.h"
@@ -29,7 +28,7 @@ struct ZoneShadows {
 
 std::vector<ZoneShadows> worldShadows() {
     std::vector<ZoneShadows> all;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones) {
             all.emplace_back();
             for (int face = 0; face < 6; ++face) {
@@ -42,7 +41,7 @@ std::vector<ZoneShadows> worldShadows() {
 }
 
 void forgetShadows() {
-    forEachRegion([](WorldRegion& region) {
+    worldIndexator->forEachRegion([](WorldRegion& region) {
         for (CubeZone& zone : region.cubeZones) {
             zone.shadowTriangles.clear();
             for (bool& away : zone.faceAwayFromLight)
@@ -85,15 +84,8 @@ size_t vertexCount(const std::vector<ZoneShadows>& shadows) {
 }
 
 // 16-cube regions of 160 units; cube types 0 solid, 1 not solid.
-class StaticShadowsReference : public CubeWorldTest {
+class StaticShadowsReference : public SolidAndGhostWorldTest {
 protected:
-    void SetUp() override {
-        CubeWorldTest::SetUp();
-        createWorld(16);
-        solid = addType("rock.png");
-        ghost = addType("water.png", false);
-    }
-
     void box(const Int3& from, const Int3& to, bool isSolid = true) {
         world->fillBox(from, to, isSolid ? solid : ghost);
     }
@@ -130,8 +122,6 @@ protected:
             EXPECT_EQ(output, firstOutput) << name << " with " << threads << " threads";
         }
     }
-
-    int solid = 0, ghost = 0;
 };
 
 TEST_F(StaticShadowsReference, FlatGroundWithScatteredBlocks) {
@@ -229,7 +219,7 @@ TEST_F(StaticShadowsReference, OneRegionAsTheEditorsKeyComputesIt) {
                           "\nCalculating shadows done.\n");
     std::vector<ZoneShadows> regionOnly;
     size_t first = 0;
-    forEachRegion([&](WorldRegion& r) {
+    worldIndexator->forEachRegion([&](WorldRegion& r) {
         if (&r == region)
             regionOnly.assign(expected.begin() + static_cast<long>(first),
                               expected.begin() + static_cast<long>(first + r.cubeZones.size()));
@@ -305,7 +295,7 @@ TEST_F(StaticShadowsReference, SingleZonesUnderLightsAnywhere) {
 TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
     hills(48, [](int x, int z) { return 2 + (x * x + 3 * z * z) % 9; });
     size_t zones = 0;
-    forEachRegion([&](WorldRegion& region) { zones += region.cubeZones.size(); });
+    worldIndexator->forEachRegion([&](WorldRegion& region) { zones += region.cubeZones.size(); });
     ProgressRecorder progress;
     worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
@@ -336,7 +326,7 @@ TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
     // One mark per zone on the region lines, after the first line.
     EXPECT_EQ(countOccurrences(output.substr(output.find('\n')), "="), 20000u);
     size_t shaded = 0;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones)
             for (const std::vector<Float3>& list : zone.shadowTriangles)
                 shaded += list.size();
