@@ -148,4 +148,7 @@ private:
 // "(x, y, z)" with any NaN written as nan.
 std::string positionText(const Float3& position);
 
+// The table of the running world: created by the indexed world before its file is read, reset to
+// the initial 2 x 2 x 2 table before every load and by the editor, destroyed with the indexed
+// world. Tests and tools may make tables of their own.
 extern WorldIndexator* worldIndexator;
