@@ -25,7 +25,7 @@ public:
     IndexedWorld(const IndexedWorld&) = delete;
     IndexedWorld& operator=(const IndexedWorld&) = delete;
 
-    // The cube edge the last indexed world was created with.
+    // The cube edge the last indexed world was created with (-1 before the first).
     static float getSizeOneCube();
     int getNbCubesPerRegionSide() const;
     // Grid corners (cube units) to world positions: times the cube edge, truncated per component.
