@@ -32,7 +32,7 @@ protected:
         previousDirectory = here;
         free(here);
         ASSERT_EQ(chdir(sourcePath("game").c_str()), 0);
-        world = openTestWorld("world.dat", 32).release();
+        world = openTestWorld("world.dat", 32);
         script = luaL_newstate();
         luaL_openlibs(script);
         // The script's main chunk only defines values and functions.
@@ -40,8 +40,7 @@ protected:
     }
     static void TearDownTestSuite() {
         lua_close(script);
-        delete world;
-        world = nullptr;
+        world.reset();
         EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
     }
 
@@ -52,12 +51,12 @@ protected:
         return value;
     }
 
-    static IndexedWorld* world;
+    static std::unique_ptr<IndexedWorld> world;
     static lua_State* script;
     static std::string previousDirectory;
 };
 
-IndexedWorld* DemoWorld::world = nullptr;
+std::unique_ptr<IndexedWorld> DemoWorld::world;
 lua_State* DemoWorld::script = nullptr;
 std::string DemoWorld::previousDirectory;
 
