@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegionTableFixture.h"
 #include "DeviceManager.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
@@ -15,9 +16,8 @@ inline void ensureBenchDevice() {
     if (deviceManager != NULL)
         return;
     DeviceManager::create("tessera_bench", "tessera bench", 160, 120, false);
-    if (chdir(TESSERA_SOURCE_DIR "/tests/data/cube_world") != 0)
+    if (chdir(testTextureDirectory) != 0)
         std::perror("chdir");
-    deviceManager->config.setDouble("size_one_cube", 10.);
 }
 
 inline std::string benchDirectory() {
@@ -28,28 +28,20 @@ inline std::string benchDirectory() {
 
 // The one indexed world of the benchmark process (the cube types and the region table are
 // process-wide), over an empty world file, with three cube types: 0 rock and 1 grass (solid),
-// 2 water (not solid). Regions of cubesPerRegion cubes of edge 10; asking for another region
-// size replaces the world, so benchmarks take it anew rather than keep it.
-inline IndexedWorld& benchWorld(int cubesPerRegion = 16) {
+// 2 water (not solid). Regions of cubesPerRegion cubes of the tests' edge; asking for another
+// region size replaces the world, so benchmarks take it anew rather than keep it.
+inline IndexedWorld& benchWorld(int cubesPerRegion = testCubesPerRegion) {
     static std::unique_ptr<IndexedWorld> world;
     static int worldRegionSize = 0;
     if (world && worldRegionSize == cubesPerRegion)
         return *world;
     world.reset();
     ensureBenchDevice();
-    deviceManager->config.setInt("size_one_region", cubesPerRegion);
-    static const unsigned char emptyWorld[165] = {
-        'W',  'O',  'R',  'L',  'D',  1,    0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0, 2, 0, 0, 0,    2,    0,    0,    0};
     std::string path = benchDirectory() + "/empty.dat";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(emptyWorld, 1, sizeof emptyWorld, file);
-    std::fclose(file);
-    world.reset(new IndexedWorld(path));
+    writeEmptyWorldFile(path);
+    world = openTestWorld(path, cubesPerRegion);
     worldRegionSize = cubesPerRegion;
-    for (const char* name : {"rock.png", "grass.png", "water.png"}) {
-        std::string names[6] = {name, name, name, name, name, name};
-        world->addCubeType(names, true, true, true, std::string(name) != "water.png");
-    }
+    for (const char* name : {"rock.png", "grass.png", "water.png"})
+        addTestCubeType(*world, name, std::string(name) != "water.png");
     return *world;
 }

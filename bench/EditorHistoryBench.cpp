@@ -24,7 +24,7 @@ const std::string& landscapeDirectory() {
     if (!directory.empty())
         return directory;
     directory = benchDirectory();
-    const std::string data = TESSERA_SOURCE_DIR "/tests/data/cube_world/";
+    const std::string data = std::string(testTextureDirectory) + "/";
     for (const char* name : {"cube_textures", "cube_shadowed_textures",
                              "black_semi_transparent.png", "water.png", "water_sub.png"})
         if (symlink((data + name).c_str(), (directory + "/" + name).c_str()) != 0)
@@ -65,7 +65,7 @@ struct EditedLandscape {
     ~EditedLandscape() {
         editor.reset();
         benchWorld().resetRegions();
-        if (chdir(TESSERA_SOURCE_DIR "/tests/data/cube_world") != 0)
+        if (chdir(testTextureDirectory) != 0)
             std::perror("chdir");
         std::cout.rdbuf(output);
     }

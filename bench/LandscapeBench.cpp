@@ -9,6 +9,7 @@
 #include "ReferenceWorldGeneration.h"
 #include "Scene3D.h"
 #include "landscape/Editor3DWorldGeneration.h"
+#include "shadows/WorldShadows.h"
 #include "world/WorldIndexator.h"
 
 #include <benchmark/benchmark.h>
@@ -146,7 +147,7 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
         seconds["generation_s"] = generateLandscape<Editor3DWorldGeneration>(2, 0).total;
         zones = zoneCount();
         std::streambuf* quiet = std::cout.rdbuf(nullptr);
-        Timed shadows = timed([] { worldIndexator->calculateAllShadows(); });
+        Timed shadows = timed([] { WorldShadows(*worldIndexator).calculateAllShadows(); });
         Timed reference =
             timed([] { ReferenceStaticShadows::calculateAllShadows(*worldIndexator); });
         seconds["shadows_s"] = shadows.wall;

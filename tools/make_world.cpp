@@ -12,6 +12,7 @@
 
 #include "DeviceManager.h"
 #include "XMLSimple.h"
+#include "app/ProgressBar.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldFileRecords.h"
 #include "world/WorldIndexator.h"
@@ -489,7 +490,9 @@ int main(int argc, char** argv) {
     }
     bool saved;
     {
-        IndexedWorld world(scratch);
+        IndexedWorld world(scratch,
+                           static_cast<float>(deviceManager->config.getDouble("size_one_cube")),
+                           deviceManager->config.getInt("size_one_region"), ProgressBar::draw);
         std::remove(scratch.c_str());
         addCubeTypes(world);
         IslandBuilder(world).build(heightmap);

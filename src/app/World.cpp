@@ -9,6 +9,7 @@
 #include "Skybox.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
+#include "app/ProgressBar.h"
 #include "editor/Editor3D.h"
 #include "player/Player.h"
 #include "script/CustomObject.h"
@@ -45,7 +46,9 @@ void showLoadingScreen() {
 World::World(const std::string& dataFile, Font* parFont, SoundManager* soundManager,
              const std::string& luaFile) {
     editorMode = false;
-    indexedWorld = new IndexedWorld(dataFile);
+    indexedWorld = new IndexedWorld(
+        dataFile, static_cast<float>(deviceManager->config.getDouble("size_one_cube")),
+        deviceManager->config.getInt("size_one_region"), ProgressBar::draw);
     editor = new Editor3D(parFont, indexedWorld, dataFile);
     font = parFont;
     hidden = false;

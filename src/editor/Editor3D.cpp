@@ -10,6 +10,7 @@
 #include "Scene3D.h"
 #include "Sprite.h"
 #include "landscape/Editor3DWorldGeneration.h"
+#include "shadows/WorldShadows.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
@@ -479,12 +480,12 @@ void Editor3D::removeLastCubeType() {
 
 void Editor3D::shadowsOfCursorRegion() {
     EditorHistory::Step step(editorHistory, "Shadows of the region");
-    worldIndexator->calculateRegionShadows(cursorWorldPosition());
+    WorldShadows(*worldIndexator).calculateRegionShadows(cursorWorldPosition());
 }
 
 void Editor3D::shadowsOfAllRegions() {
     EditorHistory::Step step(editorHistory, "Shadows of all regions");
-    worldIndexator->calculateAllShadows();
+    WorldShadows(*worldIndexator).calculateAllShadows();
 }
 
 // The generators lay the ground with the current cube type and its top layer with the next.

@@ -28,7 +28,8 @@ public:
         IndexedWorld* world, std::function<int()> random = [] { return std::rand(); });
     virtual ~Editor3DWorldGeneration() = default;
 
-    // Set by the editor's value menus.
+    // For the whole run: set by the editor's value menus and kept when the world or the script
+    // is reloaded.
     static int heightmapAccuracy;     // cubes per heightmap sample along each axis
     static int heightmapHeightFactor; // multiplies the image value before the division by 10
     static int additionalRandomCubes; // bound of the number of random cube clusters per square

@@ -13,25 +13,29 @@
 #include <unordered_map>
 
 bool showObjectBoxes = false;
-std::vector<int> customObjectIsUsed;
+std::vector<CustomObjectTypeState> customObjectIsUsed;
 
 namespace {
 
+// For the whole run: serials are never reused, and every object, wherever it is, is listed by
+// its serial from its construction to its destruction.
 uint64_t nextSerial = 1;
 std::unordered_map<uint64_t, CustomObject*> liveObjects;
+// The object whose manage call began last and its distance to the player: set by each manage
+// call and never reset (an object gone since is no longer listed).
 uint64_t currentSerial = 0;
 float currentDistance = 0.f;
 
 void extendTypeTable(int id) {
     ASSERT_MSG(id >= 0, "custom object with a negative type " + std::to_string(id));
     while (static_cast<int>(customObjectIsUsed.size()) <= id)
-        customObjectIsUsed.push_back(0);
+        customObjectIsUsed.push_back(OBJECT_TYPE_UNLOADED);
 }
 
 void loadTypeIfNeeded(int id) {
-    if (customObjectIsUsed[id] == 0) {
+    if (customObjectIsUsed[id] == OBJECT_TYPE_UNLOADED) {
         LuaFuncs::callTypeFunction("lua_load", id);
-        customObjectIsUsed[id] = 1;
+        customObjectIsUsed[id] = OBJECT_TYPE_LOADED;
     }
 }
 
@@ -86,7 +90,7 @@ bool manageCustomObject(CustomObject& object) {
           dz = object.position.z() - p.z();
     currentDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
     loadTypeIfNeeded(object.id);
-    customObjectIsUsed[object.id] = 2;
+    customObjectIsUsed[object.id] = OBJECT_TYPE_MANAGED;
     LuaFuncs::callTypeFunction("lua_manage", object.id);
     return object.autoDestroy;
 }
@@ -104,16 +108,16 @@ void drawCustomObject(CustomObject& object) {
 }
 
 void resetCustomObjectTypeUse() {
-    for (int& state : customObjectIsUsed)
-        if (state == 2)
-            state = 1;
+    for (CustomObjectTypeState& state : customObjectIsUsed)
+        if (state == OBJECT_TYPE_MANAGED)
+            state = OBJECT_TYPE_LOADED;
 }
 
 void unloadUnusedCustomObjectTypes() {
     for (size_t id = 0; id < customObjectIsUsed.size(); ++id)
-        if (customObjectIsUsed[id] == 1) {
+        if (customObjectIsUsed[id] == OBJECT_TYPE_LOADED) {
             LuaFuncs::callTypeFunction("lua_unload", static_cast<int>(id));
-            customObjectIsUsed[id] = 0;
+            customObjectIsUsed[id] = OBJECT_TYPE_UNLOADED;
         }
 }
 

@@ -47,7 +47,17 @@ void unloadAllCustomObjectTypes();
 // managed or it no longer exists (auto-destroyed, removed, its world unloaded).
 CustomObject* currentCustomObject();
 float currentObjectDistanceToPlayer();
-// Whether drawn objects show their marker box (the world sets it in edit mode).
+// Set by the world before every drawing pass: whether drawn objects show their marker box (in
+// edit mode).
 extern bool showObjectBoxes;
-// Type states: 0 unloaded, 1 loaded, 2 managed this frame.
-extern std::vector<int> customObjectIsUsed;
+
+// Where an object type stands with the script.
+enum CustomObjectTypeState {
+    OBJECT_TYPE_UNLOADED, // its load function has not run, or its unload function has since
+    OBJECT_TYPE_LOADED,   // no object of the type managed since the frame began
+    OBJECT_TYPE_MANAGED,  // loaded, and an object of the type managed this frame
+};
+// The state of each object type, by type number. For the whole run: it grows with the types
+// met and never shrinks; every type is unloaded when the script is unloaded, and those not
+// managed in a frame at the end of the frame's world update.
+extern std::vector<CustomObjectTypeState> customObjectIsUsed;

@@ -56,7 +56,7 @@ private:
 };
 
 // The ordered list of every cube type; a type's id is its index. Created and destroyed by the
-// indexed world.
+// indexed world; every load of the world file replaces the types it holds.
 extern std::vector<CubeType*>* cubeTypeManager;
 
 int getNbCubeType();

@@ -4,7 +4,6 @@
 #include "FailureReport.h"
 #include "FileManager.h"
 #include "Scene3D.h"
-#include "app/ProgressBar.h"
 #include "world/CubeType.h"
 #include "world/CubeZone.h"
 #include "world/Water.h"
@@ -19,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
+#include <utility>
 
 float IndexedWorld::sizeOneCube = -1.f;
 
@@ -36,13 +36,13 @@ int regionOfCorner(int corner, int cubesPerRegion) {
 }
 } // namespace
 
-IndexedWorld::IndexedWorld(const std::string& worldFilePath) {
+IndexedWorld::IndexedWorld(const std::string& worldFilePath, float cubeEdge, int cubesPerRegionSide,
+                           ProgressDisplay progressDisplay) {
     ASSERT(cubeTypeManager == NULL && worldIndexator == NULL);
+    sizeOneCube = cubeEdge;
     cubeTypeManager = new std::vector<CubeType*>();
-    float regionEdge =
-        static_cast<float>(deviceManager->config.getInt("size_one_region")) * getSizeOneCube();
-    worldIndexator = new WorldIndexator(regionEdge);
-    worldIndexator->progressDisplay = ProgressBar::draw;
+    worldIndexator = new WorldIndexator(static_cast<float>(cubesPerRegionSide) * cubeEdge);
+    worldIndexator->progressDisplay = std::move(progressDisplay);
     load(worldFilePath);
     water = new Water(getSizeOneCube());
 }
@@ -59,8 +59,6 @@ IndexedWorld::~IndexedWorld() {
 }
 
 float IndexedWorld::getSizeOneCube() {
-    if (sizeOneCube < 0.f)
-        sizeOneCube = static_cast<float>(deviceManager->config.getDouble("size_one_cube"));
     return sizeOneCube;
 }
 

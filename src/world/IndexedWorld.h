@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "world/PacedProgress.h"
 
 #include <cstdio>
 #include <string>
@@ -15,12 +16,16 @@ struct CubeTypeRecord;
 // saved to world.dat, plus the editor's and scripts' ways of adding zones and objects.
 class IndexedWorld {
 public:
-    explicit IndexedWorld(const std::string& worldFilePath);
+    // The cube edge (world units) and the cubes per region side come from the creator, which
+    // reads them from the configuration ("size_one_cube", "size_one_region"); the progress
+    // display shows reading and freeing the regions (empty: nothing is shown).
+    IndexedWorld(const std::string& worldFilePath, float cubeEdge, int cubesPerRegionSide,
+                 ProgressDisplay progressDisplay = ProgressDisplay());
     ~IndexedWorld();
     IndexedWorld(const IndexedWorld&) = delete;
     IndexedWorld& operator=(const IndexedWorld&) = delete;
 
-    // The configuration's "size_one_cube", read once.
+    // The cube edge the last indexed world was created with (-1 before the first).
     static float getSizeOneCube();
     int getNbCubesPerRegionSide() const;
     // Grid corners (cube units) to world positions: times the cube edge, truncated per component.
@@ -68,5 +73,7 @@ private:
     static bool reportSaveFailure(const std::string& path, const std::string& reason, int error);
     static void keepPermissions(const std::string& replaced, FILE* file);
 
+    // Set by every indexed world's construction and kept after it is destroyed, so that the
+    // static helpers (grid corners to world positions) answer for the world of the run.
     static float sizeOneCube;
 };

@@ -77,10 +77,9 @@ public:
     void clearRegionAt(const Float3& point);
     float topHeightAt(float x, float z) const;
 
-    // Static shadows of every region, or of the region holding the point, computed on
-    // threadCount worker threads (below 1: one per core) with the progress shown.
-    void calculateAllShadows(int threadCount = 0);
-    void calculateRegionShadows(const Float3& point, int threadCount = 0);
+    // Tells beforeRegionChange, when set, that the region is about to change: the table's own
+    // operations do, and so must code that changes a region's zones from outside (shadows).
+    void noteChange(const Int3& posIndex) const;
 
     void writeRegions(WorldFileWriter& out) const;
     void readRegions(WorldFileReader& in);
@@ -89,14 +88,14 @@ public:
     // region that holds something.
     void shrinkTowards(const Int3& origin, const Int3& size);
 
+    // The box of cells kept for regions (the table's and the room ahead), from an absolute
+    // index: it changes exactly when the table moves to new storage.
+    const Int3& reservedOrigin() const { return storageOrigin; }
+    const Int3& reservedSize() const { return storageSize; }
+
     float sizeOneRegion;
     Int3 regionOrigin;
     Int3 tableRegionSize;
-    // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
-    // table hold its regions, the others (room ahead) are NULL.
-    WorldRegion** tableRegions = nullptr;
-    Int3 storageOrigin;
-    Int3 storageSize;
     float viewDistance = 0.f;
     bool loadProgressive = true;
     // Set by the world that shows the table in a window; empty for tools and tests without one.
@@ -106,6 +105,12 @@ public:
     std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
 
 private:
+    // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
+    // table hold its regions, the others (room ahead) are NULL.
+    WorldRegion** tableRegions = nullptr;
+    Int3 storageOrigin;
+    Int3 storageSize;
+
     struct CellInView {
         WorldRegion* region;
         Int3 absoluteIndex;
@@ -129,14 +134,10 @@ private:
     // Objects that moved during the passes find their new region once the outermost one ends.
     void endPass();
     void placeMovedObjects();
-    std::vector<CubeZone*> columnOccluders(int x, int z) const;
-    // regionLines: one "Region" line per region around its zones' marks.
-    void computeShadows(const std::vector<Int3>& regions, bool regionLines, int threadCount);
     // The place of cell (x, y, z) in the x, y, z walk of the table (z innermost).
     int64_t walkStep(int x, int y, int z) const;
 
-    // Tell beforeRegionChange, when set, of regions about to change.
-    void noteChange(const Int3& posIndex) const;
+    // noteChange for the region holding the point, or for every region.
     void noteChangeAt(const Float3& point) const;
     void noteAllChanged() const;
 
@@ -147,4 +148,7 @@ private:
 // "(x, y, z)" with any NaN written as nan.
 std::string positionText(const Float3& position);
 
+// The table of the running world: created by the indexed world before its file is read, reset to
+// the initial 2 x 2 x 2 table before every load and by the editor, destroyed with the indexed
+// world. Tests and tools may make tables of their own.
 extern WorldIndexator* worldIndexator;

@@ -2,7 +2,7 @@
 #include "DeviceManager.h"
 #include "GlmReader.h"
 #include "ProcessRunner.h"
-#include "RegionVisit.h"
+#include "RegionTableFixture.h"
 #include "TestDevice.h"
 #include "world/CubeType.h"
 #include "world/CubeZone.h"
@@ -32,9 +32,7 @@ protected:
         previousDirectory = here;
         free(here);
         ASSERT_EQ(chdir(sourcePath("game").c_str()), 0);
-        deviceManager->config.setDouble("size_one_cube", 10.);
-        deviceManager->config.setInt("size_one_region", 32);
-        world = new IndexedWorld("world.dat");
+        world = openTestWorld("world.dat", 32);
         script = luaL_newstate();
         luaL_openlibs(script);
         // The script's main chunk only defines values and functions.
@@ -42,8 +40,7 @@ protected:
     }
     static void TearDownTestSuite() {
         lua_close(script);
-        delete world;
-        world = nullptr;
+        world.reset();
         EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
     }
 
@@ -54,18 +51,18 @@ protected:
         return value;
     }
 
-    static IndexedWorld* world;
+    static std::unique_ptr<IndexedWorld> world;
     static lua_State* script;
     static std::string previousDirectory;
 };
 
-IndexedWorld* DemoWorld::world = nullptr;
+std::unique_ptr<IndexedWorld> DemoWorld::world;
 lua_State* DemoWorld::script = nullptr;
 std::string DemoWorld::previousDirectory;
 
 TEST_F(DemoWorld, HoldsAsManyCoinsAsTheScriptCountsAndSomeOrbs) {
     std::map<int, int> objectsByType;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CustomObject& object : region.objects)
             ++objectsByType[object.id];
     });
@@ -78,7 +75,7 @@ TEST_F(DemoWorld, HoldsAsManyCoinsAsTheScriptCountsAndSomeOrbs) {
 }
 
 TEST_F(DemoWorld, ZonesNameExistingCubeTypesWhoseTexturesExist) {
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones)
             ASSERT_TRUE(isValidCubeTypeId(zone.cubeTypeId)) << zone.cubeTypeId;
     });

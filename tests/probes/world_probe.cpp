@@ -1,5 +1,6 @@
 // Loads a world file with the engine's window open, for tests of its failure reports.
 #include "DeviceManager.h"
+#include "app/ProgressBar.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
@@ -14,10 +15,8 @@ int main(int argc, char** argv) {
     DeviceManager::create(argv[0], "world probe", 160, 120, false);
     if (chdir(argv[2]) != 0)
         return 2;
-    deviceManager->config.setDouble("size_one_cube", 10.);
-    deviceManager->config.setInt("size_one_region", 16);
     {
-        IndexedWorld world(argv[1]);
+        IndexedWorld world(argv[1], 10.f, 16, ProgressBar::draw);
         std::cout << "types " << world.getNbCubeType() << " table "
                   << worldIndexator->tableRegionSize.x() << std::endl;
     }

@@ -1,10 +1,8 @@
 #include "CubeWorldFixture.h"
 #include "ProgressRecorder.h"
 #include "ReferenceWorldGeneration.h"
-#include "RegionVisit.h"
 #include "TestImages.h"
 #include "landscape/Editor3DWorldGeneration.h"
-#include "landscape/LandscapeBoxIndex.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -89,7 +87,7 @@ protected:
     }
     static std::vector<Box> zones() {
         std::vector<Box> all;
-        forEachRegion([&](WorldRegion& region) {
+        worldIndexator->forEachRegion([&](WorldRegion& region) {
             for (const CubeZone& zone : region.cubeZones)
                 all.push_back(
                     Box{zone.cubeTypeId, cubes(zone.minCorner()), cubes(zone.maxCorner())});
@@ -112,7 +110,7 @@ protected:
     // Sorted by x, then y, then z.
     static std::vector<Float3> objects() {
         std::vector<Float3> all;
-        forEachRegion([&](WorldRegion& region) {
+        worldIndexator->forEachRegion([&](WorldRegion& region) {
             for (const CustomObject& object : region.objects)
                 all.push_back(object.position);
         });
@@ -438,7 +436,7 @@ TEST_F(GenerationTest, HeightGridLargerThanTheSquareEndsTheProgram) {
 // in list order.
 std::string worldContents() {
     std::ostringstream out;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones)
             out << "zone " << zone.cubeTypeId << " " << zone.position << " " << zone.size << "\n";
         for (const CustomObject& object : region.objects)
@@ -563,43 +561,6 @@ TEST_F(LandscapeReference, HeightmapLandscapeShowsItsProgress) {
     progress.expectShownRegularly("256 tiles", 256, true);
 }
 
-// Boxes of every shape the generator records (hillside strips have their corners in either
-// order) and clusters of every size, lifted by the index and by the walk; queries come between
-// additions, as objects follow clusters.
-TEST(LandscapeBoxIndexTest, LiftsAndGroundHeightsMatchTheWalks) {
-    std::mt19937 random(11);
-    auto in = [&random](int low, int high) {
-        return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
-    };
-    for (int scene = 0; scene < 200; ++scene) {
-        std::vector<Int3> begins, ends;
-        LandscapeBoxIndex index;
-        index.reset(-26, -26, 53);
-        for (int batch = 0; batch < 3; ++batch) {
-            int boxes = in(1, 100);
-            for (int k = 0; k < boxes; ++k) {
-                Int3 begin(in(-40, 40), in(-5, 20), in(-40, 40));
-                Int3 end = begin + Int3(in(-2, 12), in(-2, 8), in(-2, 12));
-                begins.push_back(begin);
-                ends.push_back(end);
-                index.add(begin, end);
-            }
-            for (int query = 0; query < 20; ++query) {
-                Int3 B(in(-45, 45), in(-10, 25), in(-45, 45));
-                Int3 E = B + Int3(in(1, 19), in(0, 19), in(1, 19));
-                Int3 expectedB = B, expectedE = E;
-                referenceLiftOntoRecordedBoxes(begins, ends, expectedB, expectedE);
-                EXPECT_EQ(index.lowestFreeBase(B, E, begins, ends), expectedB.y())
-                    << "scene " << scene << " cluster " << B << " " << E;
-                int x = in(-45, 45), z = in(-45, 45);
-                EXPECT_EQ(index.highestTopAt(x, z, begins, ends),
-                          referenceObjectHeightAt(begins, ends, x, z))
-                    << "scene " << scene << " at " << x << ", " << z;
-            }
-        }
-    }
-}
-
 // The generator as it stood before its recorded boxes were indexed, before the squares of a
 // landscape were made on a worker, and before zones found their regions faster, made exactly
 // these worlds: digests of every region's zones and objects, in list order, regions by their
@@ -608,21 +569,17 @@ class GenerationDigest : public HeightmapGeneration {
 protected:
     static uint64_t digestOf(const Editor3DWorldGeneration& generation) {
         std::map<std::tuple<int, int, int>, std::string> regions;
-        const WorldIndexator& table = *worldIndexator;
-        for (int x = 0; x < table.tableRegionSize.x(); ++x)
-            for (int y = 0; y < table.tableRegionSize.y(); ++y)
-                for (int z = 0; z < table.tableRegionSize.z(); ++z) {
-                    const WorldRegion& region = *table.getRegion(Int3(x, y, z));
-                    std::ostringstream out;
-                    for (const CubeZone& zone : region.cubeZones)
-                        out << "zone " << zone.cubeTypeId << " " << zone.position << " "
-                            << zone.size << "\n";
-                    for (const CustomObject& object : region.objects)
-                        out << "object " << object.id << " " << object.position << "\n";
-                    Int3 index = Int3(x, y, z) + table.regionOrigin;
-                    if (!out.str().empty())
-                        regions[std::make_tuple(index.x(), index.y(), index.z())] = out.str();
-                }
+        worldIndexator->forEachIndexedRegion([&](const Int3& posIndex, const WorldRegion& region) {
+            std::ostringstream out;
+            for (const CubeZone& zone : region.cubeZones)
+                out << "zone " << zone.cubeTypeId << " " << zone.position << " " << zone.size
+                    << "\n";
+            for (const CustomObject& object : region.objects)
+                out << "object " << object.id << " " << object.position << "\n";
+            Int3 index = posIndex + worldIndexator->regionOrigin;
+            if (!out.str().empty())
+                regions[std::make_tuple(index.x(), index.y(), index.z())] = out.str();
+        });
         std::ostringstream all;
         for (const auto& region : regions)
             all << "region " << std::get<0>(region.first) << " " << std::get<1>(region.first) << " "

@@ -1,6 +1,7 @@
 #include "CubeWorldFixture.h"
 #include "shadows/CubeZoneStaticShadows.h"
 #include "shadows/FaceShadowGrid.h"
+#include "shadows/WorldShadows.h"
 #include "world/CubeZone.h"
 #include "world/WorldRegion.h"
 
@@ -15,15 +16,8 @@
 namespace {
 
 // Zones and occluders are given as (centre, full size); solid unless said otherwise.
-class StaticShadows : public CubeWorldTest {
+class StaticShadows : public SolidAndGhostWorldTest {
 protected:
-    void SetUp() override {
-        CubeWorldTest::SetUp();
-        createWorld();
-        solid = addType("solid.png");
-        ghost = addType("ghost.png", false);
-    }
-
     // Computes the shadows of `zone` with itself and the occluders as candidates.
     void compute(CubeZone& zone, std::vector<CubeZone>& occluders, const Float3& light) {
         std::vector<CubeZone*> candidates{&zone};
@@ -31,9 +25,6 @@ protected:
             candidates.push_back(&occluder);
         CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
     }
-
-    int solid = 0;
-    int ghost = 0;
 };
 
 struct Rect {
@@ -93,7 +84,7 @@ TEST_F(StaticShadows, ZoneAloneGetsEmptyListsAndTheTurnedAwayFlags) {
 
 TEST_F(StaticShadows, RegionLightLeavesMinusXPlusYMinusZLit) {
     ASSERT_TRUE(world->addZone(Float3(45.f, 15.f, 85.f), Float3(30.f, 10.f, 10.f), solid));
-    worldIndexator->calculateRegionShadows(Float3(45.f, 15.f, 85.f));
+    WorldShadows(*worldIndexator).calculateRegionShadows(Float3(45.f, 15.f, 85.f));
     const CubeZone& zone =
         worldIndexator->getRegion(worldIndexator->regionIndexOf(Float3(45.f, 15.f, 85.f)))
             ->cubeZones.at(0);
@@ -395,7 +386,7 @@ TEST_F(StaticShadows, ZonesOfAnySizeOrPlaceEndWithSoundResults) {
             worldIndexator->getRegion(Int3(1, 1, 1))
                 ->cubeZones.emplace_back(solid, c.centre, c.size);
         std::streambuf* quiet = std::cout.rdbuf(nullptr);
-        worldIndexator->calculateAllShadows(2);
+        WorldShadows(*worldIndexator).calculateAllShadows(2);
         std::cout.rdbuf(quiet);
         std::_Exit(unsound == 0 ? 0 : 2);
     };

@@ -7,17 +7,11 @@
 
 namespace {
 
-class ZoneGeometry : public CubeWorldTest {
+class ZoneGeometry : public SolidAndGhostWorldTest {
 protected:
-    void SetUp() override {
-        CubeWorldTest::SetUp();
-        createWorld();
-        solid = addType("rock.png");
-        ghost = addType("water.png", false);
-    }
     void TearDown() override {
         isStaticShadowDisplayed = true;
-        CubeWorldTest::TearDown();
+        SolidAndGhostWorldTest::TearDown();
     }
     static CubeZone cubes(int type, const Float3& lowCorner, const Float3& sizeInCubes) {
         Float3 size(sizeInCubes.x() * 10.f, sizeInCubes.y() * 10.f, sizeInCubes.z() * 10.f);
@@ -30,7 +24,6 @@ protected:
             n += entry.second.verticesQuadVect.size() / 4;
         return n;
     }
-    int solid = 0, ghost = 0;
 };
 
 // The straightforward check, kept as the reference: every face of every zone against every

@@ -17,7 +17,7 @@ TEST_F(WorldFile, EmptyWorldIsExactly165Bytes) {
     createWorld();
     std::string path = directory + "/empty.dat";
     world->save(path);
-    EXPECT_EQ(readFile(path), emptyWorld());
+    EXPECT_EQ(readFile(path), emptyWorldBytes());
     EXPECT_EQ(readFile(path).size(), 165u);
 }
 
@@ -102,7 +102,7 @@ TEST_F(WorldFile, SavingReplacesTheFileAndLeavesNothingBeside) {
     std::string path = directory + "/world.dat";
     writeFile(path, "previous content");
     world->save(path);
-    EXPECT_EQ(readFile(path), emptyWorld());
+    EXPECT_EQ(readFile(path), emptyWorldBytes());
     ProcessResult listing = runProcess({"/bin/ls", directory});
     EXPECT_EQ(listing.out, "start.dat\nworld.dat\n");
 }

@@ -1,11 +1,11 @@
-// Whole-world and single-zone static shadows against the reference (the computation as it was
-// before occluders were indexed and regions computed in parallel): the same shadow triangles,
-// in the same order, and the same flags for every zone, whatever the number of threads.
+// The editor's shadow commands over the region table against the reference (the computation as
+// it was before occluders were indexed and regions computed in parallel): the same shadow
+// triangles, in the same order, and the same flags for every zone, whatever the number of
+// threads; the lines they print and the progress they show.
 #include "CubeWorldFixture.h"
 #include "ProgressRecorder.h"
 #include "ReferenceStaticShadows.h"
-#include "RegionVisit.h"
-#include "shadows/CubeZoneStaticShadows.h"
+#include "shadows/WorldShadows.h"
 #include "world/CubeZone.h"
 
 #include <chrono>
@@ -28,7 +28,7 @@ struct ZoneShadows {
 
 std::vector<ZoneShadows> worldShadows() {
     std::vector<ZoneShadows> all;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones) {
             all.emplace_back();
             for (int face = 0; face < 6; ++face) {
@@ -41,7 +41,7 @@ std::vector<ZoneShadows> worldShadows() {
 }
 
 void forgetShadows() {
-    forEachRegion([](WorldRegion& region) {
+    worldIndexator->forEachRegion([](WorldRegion& region) {
         for (CubeZone& zone : region.cubeZones) {
             zone.shadowTriangles.clear();
             for (bool& away : zone.faceAwayFromLight)
@@ -84,15 +84,8 @@ size_t vertexCount(const std::vector<ZoneShadows>& shadows) {
 }
 
 // 16-cube regions of 160 units; cube types 0 solid, 1 not solid.
-class StaticShadowsReference : public CubeWorldTest {
+class WorldShadowsTest : public SolidAndGhostWorldTest {
 protected:
-    void SetUp() override {
-        CubeWorldTest::SetUp();
-        createWorld(16);
-        solid = addType("rock.png");
-        ghost = addType("water.png", false);
-    }
-
     void box(const Int3& from, const Int3& to, bool isSolid = true) {
         world->fillBox(from, to, isSolid ? solid : ghost);
     }
@@ -120,7 +113,7 @@ protected:
         for (int threads : {1, 2, 3}) {
             forgetShadows();
             testing::internal::CaptureStdout();
-            worldIndexator->calculateAllShadows(threads);
+            WorldShadows(*worldIndexator).calculateAllShadows(threads);
             std::string output = testing::internal::GetCapturedStdout();
             EXPECT_EQ(firstDifference(worldShadows(), expected), "")
                 << name << " with " << threads << " threads";
@@ -129,11 +122,9 @@ protected:
             EXPECT_EQ(output, firstOutput) << name << " with " << threads << " threads";
         }
     }
-
-    int solid = 0, ghost = 0;
 };
 
-TEST_F(StaticShadowsReference, FlatGroundWithScatteredBlocks) {
+TEST_F(WorldShadowsTest, FlatGroundWithScatteredBlocks) {
     box(Int3(-24, 0, -24), Int3(24, 1, 24));
     std::mt19937 random(1);
     for (int i = 0; i < 60; ++i) {
@@ -146,14 +137,14 @@ TEST_F(StaticShadowsReference, FlatGroundWithScatteredBlocks) {
     expectSameAsReference("flat");
 }
 
-TEST_F(StaticShadowsReference, HillyLandAcrossRegionsAndTheirBorders) {
+TEST_F(WorldShadowsTest, HillyLandAcrossRegionsAndTheirBorders) {
     hills(20, [](int x, int z) {
         return 2 + static_cast<int>(std::lround(7 + 6 * std::sin(x * 0.3) * std::cos(z * 0.25)));
     });
     expectSameAsReference("hills");
 }
 
-TEST_F(StaticShadowsReference, TallTowersOfStackedZones) {
+TEST_F(WorldShadowsTest, TallTowersOfStackedZones) {
     box(Int3(-20, 0, -20), Int3(20, 1, 20));
     std::mt19937 random(2);
     for (int t = 0; t < 12; ++t) {
@@ -170,7 +161,7 @@ TEST_F(StaticShadowsReference, TallTowersOfStackedZones) {
     expectSameAsReference("towers");
 }
 
-TEST_F(StaticShadowsReference, OverhangsBridgesAndZonesThatAreNotSolid) {
+TEST_F(WorldShadowsTest, OverhangsBridgesAndZonesThatAreNotSolid) {
     hills(12, [](int x, int z) { return 2 + (x * x + z * z) % 5; });
     std::mt19937 random(3);
     for (int i = 0; i < 25; ++i) {
@@ -184,7 +175,7 @@ TEST_F(StaticShadowsReference, OverhangsBridgesAndZonesThatAreNotSolid) {
     expectSameAsReference("overhangs");
 }
 
-TEST_F(StaticShadowsReference, ZonesAlongRegionBordersAndOddSizes) {
+TEST_F(WorldShadowsTest, ZonesAlongRegionBordersAndOddSizes) {
     // Walls and slabs that end or start on the borders at -16, 0 and 16 cubes.
     for (int border : {-16, 0, 16}) {
         box(Int3(border - 1, 0, -20), Int3(border, 6, 20));
@@ -211,7 +202,7 @@ TEST_F(StaticShadowsReference, ZonesAlongRegionBordersAndOddSizes) {
     expectSameAsReference("borders");
 }
 
-TEST_F(StaticShadowsReference, OneRegionAsTheEditorsKeyComputesIt) {
+TEST_F(WorldShadowsTest, OneRegionAsTheEditorsKeyComputesIt) {
     hills(16, [](int x, int z) { return 2 + (3 * x + 5 * z + 64) % 7; });
     Float3 point(45.f, 15.f, 85.f);
     WorldRegion* region = worldIndexator->getRegion(worldIndexator->regionIndexOf(point));
@@ -221,14 +212,14 @@ TEST_F(StaticShadowsReference, OneRegionAsTheEditorsKeyComputesIt) {
     std::vector<ZoneShadows> expected = worldShadows();
     forgetShadows();
     testing::internal::CaptureStdout();
-    worldIndexator->calculateRegionShadows(point, 2);
+    WorldShadows(*worldIndexator).calculateRegionShadows(point, 2);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output, "Calculating shadows for region 1x1x1:\n" +
                           std::string(region->cubeZones.size(), '=') +
                           "\nCalculating shadows done.\n");
     std::vector<ZoneShadows> regionOnly;
     size_t first = 0;
-    forEachRegion([&](WorldRegion& r) {
+    worldIndexator->forEachRegion([&](WorldRegion& r) {
         if (&r == region)
             regionOnly.assign(expected.begin() + static_cast<long>(first),
                               expected.begin() + static_cast<long>(first + r.cubeZones.size()));
@@ -246,11 +237,11 @@ TEST_F(StaticShadowsReference, OneRegionAsTheEditorsKeyComputesIt) {
     EXPECT_GT(vertexCount(computed), 0u);
 }
 
-TEST_F(StaticShadowsReference, WholeWorldPrintsOneLinePerRegionInTableOrder) {
+TEST_F(WorldShadowsTest, WholeWorldPrintsOneLinePerRegionInTableOrder) {
     box(Int3(-3, 0, -3), Int3(3, 2, 3));
     box(Int3(-1, 2, -1), Int3(1, 5, 1));
     testing::internal::CaptureStdout();
-    worldIndexator->calculateAllShadows(2);
+    WorldShadows(*worldIndexator).calculateAllShadows(2);
     std::string output = testing::internal::GetCapturedStdout();
     std::ostringstream expected;
     expected << "Calculating shadows ... please wait ... (size=" << worldIndexator->tableRegionSize
@@ -267,48 +258,16 @@ TEST_F(StaticShadowsReference, WholeWorldPrintsOneLinePerRegionInTableOrder) {
     EXPECT_EQ(output, expected.str());
 }
 
-// Scenes of zones of any size and place under lights anywhere, also among the zones: every
-// face direction is lit by some light, and occluders reach through the planes on every side.
-TEST_F(StaticShadowsReference, SingleZonesUnderLightsAnywhere) {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> place(-60.f, 60.f), extent(1.f, 40.f), far(-500.f, 500.f);
-    size_t vertices = 0;
-    for (int scene = 0; scene < 30; ++scene) {
-        std::vector<CubeZone> zones;
-        for (int i = 0; i < 40; ++i)
-            zones.emplace_back(i % 5 == 0 ? ghost : solid,
-                               Float3(place(random), place(random), place(random)),
-                               Float3(extent(random), extent(random), extent(random)));
-        std::vector<CubeZone*> candidates;
-        for (CubeZone& zone : zones)
-            candidates.push_back(&zone);
-        Float3 light = scene % 3 == 0 ? Float3(place(random), place(random), place(random))
-                                      : Float3(far(random), far(random), far(random));
-        for (CubeZone& zone : zones) {
-            ReferenceStaticShadows::calculateShadows(zone, candidates, light);
-            CubeZone expected = zone;
-            CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
-            for (int face = 0; face < 6; ++face) {
-                EXPECT_EQ(zone.faceAwayFromLight[face], expected.faceAwayFromLight[face]);
-                EXPECT_EQ(zone.shadowTriangles[face], expected.shadowTriangles[face])
-                    << "scene " << scene << " face " << face;
-                vertices += zone.shadowTriangles[face].size();
-            }
-        }
-    }
-    EXPECT_GT(vertices, 0u);
-}
-
 // The whole-world command shows its progress through the table's display (the window's bar),
 // paced: zones done of all zones, rising.
-TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
+TEST_F(WorldShadowsTest, WholeWorldShowsItsProgress) {
     hills(48, [](int x, int z) { return 2 + (x * x + 3 * z * z) % 9; });
     size_t zones = 0;
-    forEachRegion([&](WorldRegion& region) { zones += region.cubeZones.size(); });
+    worldIndexator->forEachRegion([&](WorldRegion& region) { zones += region.cubeZones.size(); });
     ProgressRecorder progress;
     worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
-    progress.run([] { worldIndexator->calculateAllShadows(1); });
+    progress.run([] { WorldShadows(*worldIndexator).calculateAllShadows(1); });
     testing::internal::GetCapturedStdout();
     progress.expectShownRegularly(std::to_string(zones) + " zones", static_cast<int64_t>(zones),
                                   true);
@@ -316,7 +275,7 @@ TEST_F(StaticShadowsReference, WholeWorldShowsItsProgress) {
 
 // A column of tens of thousands of zones (a dense cloud of cubes, 128 cubes tall): the
 // command ends, and shows its progress within the column's regions too.
-TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
+TEST_F(WorldShadowsTest, ColumnOfTensOfThousandsOfZonesEnds) {
     std::mt19937 random(6);
     std::set<std::tuple<int, int, int>> cubes;
     while (cubes.size() < 20000)
@@ -330,12 +289,12 @@ TEST_F(StaticShadowsReference, ColumnOfTensOfThousandsOfZonesEnds) {
     ProgressRecorder progress;
     worldIndexator->progressDisplay = progress.display();
     testing::internal::CaptureStdout();
-    progress.run([] { worldIndexator->calculateAllShadows(2); });
+    progress.run([] { WorldShadows(*worldIndexator).calculateAllShadows(2); });
     std::string output = testing::internal::GetCapturedStdout();
     // One mark per zone on the region lines, after the first line.
     EXPECT_EQ(countOccurrences(output.substr(output.find('\n')), "="), 20000u);
     size_t shaded = 0;
-    forEachRegion([&](WorldRegion& region) {
+    worldIndexator->forEachRegion([&](WorldRegion& region) {
         for (const CubeZone& zone : region.cubeZones)
             for (const std::vector<Float3>& list : zone.shadowTriangles)
                 shaded += list.size();
