@@ -553,10 +553,6 @@ float WorldIndexator::topHeightAt(float x, float z) const {
 }
 
 void WorldIndexator::writeRegions(WorldFileWriter& out) const {
-    // Sized once: growing a buffer of many megabytes step by step costs more than encoding.
-    size_t bytes = 24;
-    forEachRegion([&](const WorldRegion& region) { bytes += region.recordBytes(); });
-    out.data.reserve(out.data.size() + bytes);
     for (int a = 0; a < 3; ++a)
         out.writeInt32(regionOrigin[a]);
     for (int a = 0; a < 3; ++a)
