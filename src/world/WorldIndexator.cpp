@@ -146,7 +146,7 @@ void WorldIndexator::freeTable() {
 }
 
 void WorldIndexator::reset() {
-    noteAllChanged();
+    noteAllDropped();
     freeTable();
     tableRegionSize = initialSize;
     regionOrigin = initialOrigin;
@@ -388,6 +388,10 @@ void WorldIndexator::crop() {
 
 void WorldIndexator::discardAllBuffers() {
     forEachRegion([](WorldRegion& region) { region.discardBuffers(); });
+}
+
+void WorldIndexator::trimZoneStorage() {
+    forEachRegion([](WorldRegion& region) { region.cubeZones.trim(); });
 }
 
 bool WorldIndexator::isCubeTypeUsed(int cubeTypeId) const {
@@ -649,4 +653,14 @@ void WorldIndexator::noteAllChanged() const {
         return;
     forEachIndexedRegion(
         [this](const Int3& posIndex, const WorldRegion&) { noteChange(posIndex); });
+}
+
+void WorldIndexator::noteAllDropped() {
+    if (!beforeRegionDropped) {
+        noteAllChanged();
+        return;
+    }
+    forEachIndexedRegion([this](const Int3& posIndex, WorldRegion& region) {
+        beforeRegionDropped(posIndex + regionOrigin, region);
+    });
 }

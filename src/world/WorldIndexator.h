@@ -53,6 +53,9 @@ public:
     // Changes nothing (the regions keep their buffers) when the bounds stay the same.
     void crop();
     void discardAllBuffers();
+    // Every region's zones take no more memory than they need: after many zones were added
+    // one by one (a landscape), the room kept for more is given back.
+    void trimZoneStorage();
     bool isCubeTypeUsed(int cubeTypeId) const;
     // Calls visit(posIndex, region) on every region of the table, x outermost, then y, then z.
     template <typename Visit> void forEachIndexedRegion(Visit visit) const {
@@ -103,6 +106,9 @@ public:
     // Set while an editor operation runs: called with a region's absolute index before its zones
     // or objects change (possibly more than once), so that the operation can be undone.
     std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
+    // Set with it by an operation that keeps what it replaces: called instead of it for each
+    // region that reset() is about to drop, whose zones it may take (moved, not copied).
+    std::function<void(const Int3& absoluteIndex, WorldRegion& region)> beforeRegionDropped;
 
 private:
     // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
@@ -140,6 +146,7 @@ private:
     // noteChange for the region holding the point, or for every region.
     void noteChangeAt(const Float3& point) const;
     void noteAllChanged() const;
+    void noteAllDropped();
 
     ObjectPass objectPass;
     int passDepth = 0; // a script run by one pass can start another (draw3DWorld in lua_manage)
