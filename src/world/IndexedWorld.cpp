@@ -280,9 +280,9 @@ bool IndexedWorld::fillPart(const Int3& a, const Int3& b, int type) {
     return worldIndexator->addZone(CubeZone(type, centre, size));
 }
 
-void IndexedWorld::drawWater(float innerDistance, float outerDistance) {
+void IndexedWorld::drawWater(float innerDistance, float outerDistance, const Frustum* view) {
     if (!deviceManager->config.getBool("enable_water"))
         return;
     water->prepare(innerDistance, outerDistance, GLManager::scene3D->camera.position());
-    water->draw();
+    water->draw(view);
 }

@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "Frustum.h"
 #include "Scene3D.h"
 #include "VBO.h"
 #include "world/WorldFileReader.h"
@@ -466,8 +467,18 @@ void setDrawingState() {
 }
 } // namespace
 
+// The region's box, grown by a quarter of a region: zones reach a little past their region's
+// border, shadows lie just off the faces, and objects' models stand around their positions.
+bool WorldIndexator::mayBeSeen(const Int3& absoluteIndex, const Frustum& view) const {
+    Float3 centre = centreOfAbsoluteIndex(absoluteIndex);
+    float half = 0.75f * sizeOneRegion;
+    Float3 reach(half, half, half);
+    return view.mayShowBox(centre - reach, centre + reach);
+}
+
 void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
-                          const std::function<void(CustomObject&)>& drawObject) {
+                          const std::function<void(CustomObject&)>& drawObject,
+                          const Frustum* view) {
     // Only drawing needs the device: the table is read and computed without a window.
     ASSERT(deviceManager);
     bool renderUnderWater = deviceManager->config.getBool("render_under_water");
@@ -485,6 +496,8 @@ void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
             }
             continue;
         }
+        if (view != nullptr && !mayBeSeen(cell.absoluteIndex, *view))
+            continue;
         if (renderUnderWater || cell.absoluteIndex.y() >= 0) {
             std::pair<int, int> built = region->draw(objectPass, drawObject);
             if (built.first > 0) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class Frustum;
 class WorldFileReader;
 class WorldFileWriter;
 
@@ -71,8 +72,9 @@ public:
 
     void manage(const Float3& cameraPosition,
                 const std::function<bool(CustomObject&)>& manageObject);
+    // With a view, the regions (and their objects) that lie wholly outside it are left out.
     void draw(const Float3& cameraPosition, bool editorMode,
-              const std::function<void(CustomObject&)>& drawObject);
+              const std::function<void(CustomObject&)>& drawObject, const Frustum* view = nullptr);
 
     bool isSolidAt(const Float3& point) const;
     bool removeZoneAt(const Float3& point, bool nearest);
@@ -136,6 +138,7 @@ private:
     // Taken before a pass runs any script: scripts may grow the table and shift its indices.
     std::vector<CellInView> cellsInView(const Float3& cameraPosition) const;
     Float3 centreOfAbsoluteIndex(const Int3& absoluteIndex) const;
+    bool mayBeSeen(const Int3& absoluteIndex, const Frustum& view) const;
     void beginPass() { ++passDepth; }
     // Objects that moved during the passes find their new region once the outermost one ends.
     void endPass();
