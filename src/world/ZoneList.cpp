@@ -106,6 +106,10 @@ void ZoneList::erase(size_t index) {
         entry = sideEntries.erase(entry);
     for (; entry != sideEntries.end(); ++entry)
         --entry->zone;
+    // After a large clearing zone by zone, the room left is given back; halving it at most once
+    // per halving of the zones keeps each removal's cost constant on average.
+    if (zones.size() < zones.capacity() / 4)
+        zones.shrink_to_fit();
 }
 
 void ZoneList::clear() {

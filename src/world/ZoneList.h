@@ -46,6 +46,7 @@ public:
         return zones.emplace_back(std::forward<Args>(args)...);
     }
     void reserve(size_t count) { zones.reserve(count); }
+    // Gives back most of the room once few zones are left of many.
     void erase(size_t index);
     // Every zone gone, and the memory that held them.
     void clear();

@@ -89,6 +89,18 @@ TEST(ZoneList, ClearGivesBackTheMemoryAndTrimTheRoomKept) {
     EXPECT_EQ(zones.shadowTrianglesOf(3).vertexCount(), 0u);
 }
 
+TEST(ZoneList, RemovingMostZonesOneByOneGivesTheirRoomBack) {
+    ZoneList zones;
+    for (int i = 0; i < 1000; ++i)
+        zones.push_back(zoneAt(static_cast<float>(i)));
+    zones.setShadowTriangles(999, trianglesTagged(5.f));
+    while (zones.size() > 10)
+        zones.erase(0);
+    EXPECT_LE(zones.heapBytes(), 40 * sizeof(CubeZone) + 1000);
+    EXPECT_EQ(tagOf(zones, 9), 5.f);
+    EXPECT_EQ(zones[9].position.x(), 999.f);
+}
+
 TEST(ZoneList, SwapExchangesZonesAndWhatLiesBesideThem) {
     ZoneList a = fiveZones();
     ZoneList b({zoneAt(-50.f)});
