@@ -1,5 +1,5 @@
 // Frames of the real program in the editor's largest landscape (1,011,432 zones), the camera
-// above its edge facing along it, with the regions outside the view culled and with every region
+// over its middle facing along it, with the regions outside the view culled and with every region
 // in range drawn ("disable_frustum_culling"), in the same run. Each frame's wall time is taken
 // from the arrival of its statistics block ("--benchmark"), not from the frame period, which the
 // engine clamps to 0.2 s for motion; the engine's own draw step is the block's "Time draw".
@@ -39,7 +39,7 @@ double median(std::vector<double> values) {
 }
 
 // A game folder holding the demo's content, the landscape's cube textures, the world and a
-// script that puts the camera over the landscape's -Z edge, looking towards +Z.
+// script that puts the camera over the landscape's middle, looking along it.
 std::string makeGameFolder(const std::string& worldFile, const Float3& player) {
     namespace fs = std::filesystem;
     std::string folder = benchDirectory();
@@ -108,7 +108,7 @@ void BM_BigWorldFrames(benchmark::State& state) {
     std::string worldFile = largestLandscapeWorldFile();
     benchWorld(32).load(worldFile);
     // Over the middle of a cube: on its sides no zone counts as ground.
-    const float x = 5.f, z = -4795.f;
+    const float x = 5.f, z = 5.f;
     float ground = worldIndexator->topHeightAt(x, z);
     std::string folder = makeGameFolder(worldFile, Float3(x, ground + 30.f, z));
     FrameFigures culled, all, before;
