@@ -5,6 +5,8 @@
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,4 +46,17 @@ inline IndexedWorld& benchWorld(int cubesPerRegion = testCubesPerRegion) {
     for (const char* name : {"rock.png", "grass.png", "water.png"})
         addTestCubeType(*world, name, std::string(name) != "water.png");
     return *world;
+}
+
+// The largest landscape the editor makes (32 x 32 tiles of the demo's heightmap, accuracy 1, up
+// to 1,000 random clusters a tile) in the emptied world of regions of 32 cubes: 1,011,432 zones.
+void generateLargestLandscape();
+// That landscape saved as a world file, made once per run.
+std::string largestLandscapeWorldFile();
+
+// Bytes the program holds on its heap now: differences between two moments give what a step
+// kept.
+inline size_t heapBytesInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }

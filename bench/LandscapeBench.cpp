@@ -53,6 +53,15 @@ size_t zoneCount() {
     return zones;
 }
 
+size_t shadowVertexCount() {
+    size_t vertices = 0;
+    worldIndexator->forEachRegion([&vertices](const WorldRegion& region) {
+        for (size_t i = 0; i < region.cubeZones.size(); ++i)
+            vertices += region.cubeZones.shadowTrianglesOf(i).vertexCount();
+    });
+    return vertices;
+}
+
 // A generator that also adds up the time its clusters and objects spend finding the boxes
 // under them, the part that the index of recorded boxes replaced. The clock calls cost about
 // as much as the engine's search, so the totals come from generations without them.
@@ -86,6 +95,9 @@ double boxSearchSecondsOf(const TimedGeneration<Generator>& generator) {
 struct GenerationTimes {
     double total = 0.;
     double boxSearch = 0.;
+    // What the world kept on the heap: its growth from the emptied world, once the generator
+    // and the heightmap are gone.
+    size_t heapBytes = 0;
 };
 
 // Generates 32 x 32 tiles of the demo's heightmap into an emptied world with the given
@@ -93,22 +105,26 @@ struct GenerationTimes {
 template <typename Generator> GenerationTimes generateLandscape(int accuracy, int clusters) {
     IndexedWorld& world = benchWorld(cubesPerRegion);
     world.resetRegions();
-    Editor3DWorldGeneration::heightmapAccuracy = accuracy;
-    Editor3DWorldGeneration::heightmapHeightFactor = 2;
-    Editor3DWorldGeneration::additionalRandomCubes = clusters;
-    Editor3DWorldGeneration::randomObjectCount = 0;
-    Image heightmap(TESSERA_SOURCE_DIR "/game/world_heightmap.png", deviceManager, false);
-    std::mt19937 random(2024);
-    Generator generator(&world, [&random] { return static_cast<int>(random() >> 1); });
-    std::streambuf* quiet = std::cout.rdbuf(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    generator.generateFromPixels(heightmap.getPixels(), heightmap.getWidth(), heightmap.getHeight(),
-                                 heightmap.getIsAlpha() ? 4 : 3, Int3(0, 0, 0), cubesPerRegion, 0,
-                                 1, 32, -1);
+    size_t heapBefore = heapBytesInUse();
     GenerationTimes times;
-    times.total = secondsSince(start);
-    times.boxSearch = boxSearchSecondsOf(generator);
-    std::cout.rdbuf(quiet);
+    {
+        Editor3DWorldGeneration::heightmapAccuracy = accuracy;
+        Editor3DWorldGeneration::heightmapHeightFactor = 2;
+        Editor3DWorldGeneration::additionalRandomCubes = clusters;
+        Editor3DWorldGeneration::randomObjectCount = 0;
+        Image heightmap(TESSERA_SOURCE_DIR "/game/world_heightmap.png", deviceManager, false);
+        std::mt19937 random(2024);
+        Generator generator(&world, [&random] { return static_cast<int>(random() >> 1); });
+        std::streambuf* quiet = std::cout.rdbuf(nullptr);
+        auto start = std::chrono::steady_clock::now();
+        generator.generateFromPixels(heightmap.getPixels(), heightmap.getWidth(),
+                                     heightmap.getHeight(), heightmap.getIsAlpha() ? 4 : 3,
+                                     Int3(0, 0, 0), cubesPerRegion, 0, 1, 32, -1);
+        times.total = secondsSince(start);
+        times.boxSearch = boxSearchSecondsOf(generator);
+        std::cout.rdbuf(quiet);
+    }
+    times.heapBytes = heapBytesInUse() - heapBefore;
     return times;
 }
 
@@ -117,16 +133,20 @@ template <typename Generator> GenerationTimes generateLandscape(int accuracy, in
 void BM_LargestLandscape(benchmark::State& state) {
     cubesPerRegion = static_cast<int>(state.range(0));
     double engine = 0., reference = 0., engineSearch = 0., referenceSearch = 0.;
+    size_t heapBytes = 0;
     for (auto _ : state) {
         generateLandscape<Editor3DWorldGeneration>(1, 1000);
         reference = generateLandscape<ReferenceWorldGeneration>(1, 1000).total;
-        engine = generateLandscape<Editor3DWorldGeneration>(1, 1000).total;
+        GenerationTimes times = generateLandscape<Editor3DWorldGeneration>(1, 1000);
+        engine = times.total;
+        heapBytes = times.heapBytes;
         referenceSearch =
             generateLandscape<TimedGeneration<ReferenceWorldGeneration>>(1, 1000).boxSearch;
         engineSearch =
             generateLandscape<TimedGeneration<Editor3DWorldGeneration>>(1, 1000).boxSearch;
     }
     state.counters["zones"] = static_cast<double>(zoneCount());
+    state.counters["heap_bytes_per_zone"] = static_cast<double>(heapBytes) / zoneCount();
     state.counters["engine_s"] = engine;
     state.counters["reference_s"] = reference;
     state.counters["speedup"] = reference / engine;
@@ -143,11 +163,18 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
     std::string path = directory + "/landscape.dat";
     std::map<std::string, double> seconds;
     size_t zones = 0, built = 0;
+    std::map<std::string, double> bytesPerZone;
     for (auto _ : state) {
-        seconds["generation_s"] = generateLandscape<Editor3DWorldGeneration>(2, 0).total;
+        GenerationTimes generation = generateLandscape<Editor3DWorldGeneration>(2, 0);
+        seconds["generation_s"] = generation.total;
         zones = zoneCount();
+        size_t emptyWorldHeap = heapBytesInUse() - generation.heapBytes;
+        auto perZone = [&](size_t bytes) { return static_cast<double>(bytes) / zones; };
+        bytesPerZone["heap_bytes_per_zone_landscape"] = perZone(generation.heapBytes);
         std::streambuf* quiet = std::cout.rdbuf(nullptr);
         Timed shadows = timed([] { WorldShadows(*worldIndexator).calculateAllShadows(); });
+        bytesPerZone["heap_bytes_per_zone_shadows"] = perZone(heapBytesInUse() - emptyWorldHeap);
+        bytesPerZone["shadow_vertex_bytes_per_zone"] = perZone(shadowVertexCount() * 12);
         Timed reference =
             timed([] { ReferenceStaticShadows::calculateAllShadows(*worldIndexator); });
         seconds["shadows_s"] = shadows.wall;
@@ -161,6 +188,7 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         benchWorld(cubesPerRegion).load(path);
         seconds["load_s"] = secondsSince(start);
+        bytesPerZone["heap_bytes_per_zone_loaded"] = perZone(heapBytesInUse() - emptyWorldHeap);
         worldIndexator->viewDistance = 1500.f;
         Float3 centre(16.f * cubesPerRegion * 10.f, 300.f, 16.f * cubesPerRegion * 10.f);
         start = std::chrono::steady_clock::now();
@@ -173,6 +201,8 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
     }
     for (const auto& figure : seconds)
         state.counters[figure.first] = figure.second;
+    for (const auto& figure : bytesPerZone)
+        state.counters[figure.first] = figure.second;
     state.counters["zones"] = static_cast<double>(zones);
     state.counters["regions_built"] = static_cast<double>(built);
     std::remove(path.c_str());
@@ -181,3 +211,8 @@ void BM_LandscapeOfRegions(benchmark::State& state) {
 BENCHMARK(BM_LandscapeOfRegions)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
+
+void generateLargestLandscape() {
+    cubesPerRegion = 32;
+    generateLandscape<Editor3DWorldGeneration>(1, 1000);
+}

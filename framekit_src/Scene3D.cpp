@@ -66,6 +66,7 @@ void Scene3D::setupCamera() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(fovY, aspect, 0.1, farDistance);
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix.m);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glMultMatrixf(camera.orientation().conjugate().toMatrix().m);

@@ -3,6 +3,7 @@
 #include "BasicVector.h"
 #include "Camera.h"
 #include "Color.h"
+#include "Frustum.h"
 #include "Matrix4.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
     Int2 previousMouse;
     float aspect = 1.3333334f;
     Matrix4 viewMatrix;
+    Matrix4 projectionMatrix; // as setupCamera set it
     LightSlot lights[8];
     float farDistance = 10000.f;
     Camera camera;
@@ -32,6 +34,8 @@ public:
 
     void begin3D();
     void setupCamera();
+    // What the view set up by setupCamera shows.
+    Frustum viewFrustum() const { return Frustum(projectionMatrix, viewMatrix); }
     void setFog(const Color& colour, float distance);
     void setLighting(bool on); // isLightingEnabled, GL lighting and quadric normals together
 

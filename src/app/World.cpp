@@ -139,7 +139,11 @@ void World::draw() {
 
     showObjectBoxes = editorMode;
     worldIndexator->viewDistance = viewDistance;
-    worldIndexator->draw(cameraPosition(), editorMode, drawCustomObject);
+    // What lies outside the view gives no pixel: the picture is the same without it.
+    Frustum view = scene->viewFrustum();
+    const Frustum* culling =
+        deviceManager->config.getBool("disable_frustum_culling") ? nullptr : &view;
+    worldIndexator->draw(cameraPosition(), editorMode, drawCustomObject, culling);
 
     scene->setLighting(true);
     player->draw();
@@ -150,7 +154,7 @@ void World::draw() {
     else
         editor->drawPlayMode();
 
-    indexedWorld->drawWater(0.f, 2.f * viewDistance);
+    indexedWorld->drawWater(0.f, 2.f * viewDistance, culling);
     glDisable(GL_FOG);
 }
 

@@ -64,11 +64,16 @@ WorldChange::WorldChange() {
                                                 const WorldRegion& region) {
         capture(absoluteIndex, region);
     };
+    worldIndexator->beforeRegionDropped = [this](const Int3& absoluteIndex, WorldRegion& region) {
+        captureDropped(absoluteIndex, region);
+    };
 }
 
 WorldChange::~WorldChange() {
-    if (isCapturing && worldIndexator != nullptr)
+    if (isCapturing && worldIndexator != nullptr) {
         worldIndexator->beforeRegionChange = nullptr;
+        worldIndexator->beforeRegionDropped = nullptr;
+    }
 }
 
 Int3 WorldChange::indexOf(const RegionKey& key) {
@@ -91,8 +96,22 @@ void WorldChange::capture(const Int3& absoluteIndex, const WorldRegion& region) 
         bytes += objectBytes(object);
 }
 
+void WorldChange::captureDropped(const Int3& absoluteIndex, WorldRegion& region) {
+    auto inserted = regions.try_emplace(keyOf(absoluteIndex));
+    if (!inserted.second)
+        return;
+    RegionRecord& record = inserted.first->second;
+    record.otherZones.swap(region.cubeZones);
+    record.zonesMoved = true;
+    record.objectsBefore.assign(region.objects.begin(), region.objects.end());
+    bytes += recordOverhead + record.otherZones.heapBytes();
+    for (const CustomObject& object : record.objectsBefore)
+        bytes += objectBytes(object);
+}
+
 bool WorldChange::finish() {
     worldIndexator->beforeRegionChange = nullptr;
+    worldIndexator->beforeRegionDropped = nullptr;
     isCapturing = false;
     after = {cubeTypeRecords(), worldIndexator->regionOrigin, worldIndexator->tableRegionSize};
     typesChanged = after.cubeTypes != before.cubeTypes;
@@ -108,7 +127,8 @@ bool WorldChange::finish() {
             it = regions.erase(it);
             continue;
         }
-        bytes += recordOverhead + record.zonesBefore.size() + record.zonesAfter.size();
+        bytes += recordOverhead + record.zonesBefore.size() + record.zonesAfter.size() +
+                 record.otherZones.heapBytes();
         for (const auto* placed : {&record.removed, &record.added})
             for (const PlacedObject& object : *placed)
                 bytes += objectBytes(object.object);
@@ -120,11 +140,18 @@ bool WorldChange::finish() {
 
 void WorldChange::takeAfterState(const RegionKey& key, RegionRecord& record) {
     const WorldRegion* region = regionAt(indexOf(key), false);
-    record.zonesAfter = region != nullptr ? zoneBlockOf(*region) : emptyZoneBlock;
-    record.zonesChanged = record.zonesAfter != record.zonesBefore;
-    if (!record.zonesChanged) {
-        std::string().swap(record.zonesBefore);
-        std::string().swap(record.zonesAfter);
+    if (record.zonesMoved) {
+        record.zonesChanged = !(region != nullptr ? region->cubeZones == record.otherZones
+                                                  : record.otherZones.empty());
+        if (!record.zonesChanged)
+            record.otherZones.clear();
+    } else {
+        record.zonesAfter = region != nullptr ? zoneBlockOf(*region) : emptyZoneBlock;
+        record.zonesChanged = record.zonesAfter != record.zonesBefore;
+        if (!record.zonesChanged) {
+            std::string().swap(record.zonesBefore);
+            std::string().swap(record.zonesAfter);
+        }
     }
     std::unordered_set<uint64_t> identitiesBefore, identitiesAfter;
     for (const CustomObject& object : record.objectsBefore)
@@ -163,9 +190,14 @@ bool WorldChange::apply(bool isUndo, std::string& refusal) {
     }
     regionAt(target.origin, true);
     regionAt(target.origin + target.size - Int3(1, 1, 1), true);
-    for (const auto& [key, record] : regions)
-        if (record.zonesChanged)
+    for (auto& [key, record] : regions) {
+        if (!record.zonesChanged)
+            continue;
+        if (record.zonesMoved)
+            exchangeZones(key, record.otherZones);
+        else
             restoreZones(key, isUndo ? record.zonesBefore : record.zonesAfter);
+    }
     removeObjects(isUndo);
     insertObjects(isUndo);
     worldIndexator->shrinkTowards(target.origin, target.size);
@@ -204,6 +236,16 @@ void WorldChange::restoreZones(const RegionKey& key, const std::string& block) c
     in.setData(block, "undo history");
     in.cubeTypeCount = getNbCubeType();
     region->read(in, REGION_BLOCK_ZONES);
+}
+
+// The world's zones of the region and the kept ones change places; a region outside the table
+// has none.
+void WorldChange::exchangeZones(const RegionKey& key, ZoneList& zones) {
+    WorldRegion* region = regionAt(indexOf(key), !zones.empty());
+    if (region == nullptr)
+        return;
+    region->discardBuffers();
+    region->cubeZones.swap(zones);
 }
 
 // Undo takes away the objects the change added, redo those it removed: first in the region where

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 #include "script/CustomObject.h"
+#include "world/ZoneList.h"
 
 #include <cstddef>
 #include <map>
@@ -15,8 +16,9 @@ class WorldRegion;
 // exactly: the cube type list and the region table's bounds when they changed and, for each
 // region the operation touched, its zones before and after (as their world file block) and the
 // objects it removed or added. A region is captured when the operation is about to change it
-// first, so a change costs memory in proportion to the regions it touched; an operation that
-// replaces everything (a reload, clearing every region) touches every region.
+// first, so a change costs memory in proportion to the regions it touched. An operation that
+// replaces everything (a reload, clearing every region) takes the zones of the regions it drops
+// as they are, moved rather than copied, and undo and redo exchange them with the world's.
 //
 // Objects are known by their identity, which follows them from region to region: undo and redo
 // take away exactly the objects the operation added (or removed), wherever scripts have moved
@@ -47,6 +49,10 @@ private:
     struct RegionRecord {
         std::string zonesBefore; // the zone block; emptied with zonesAfter when unchanged
         std::string zonesAfter;
+        // Instead of the blocks, for a region the operation dropped: the zones of the state the
+        // world is not in (before the operation, or after it once undone).
+        ZoneList otherZones;
+        bool zonesMoved = false;
         bool zonesChanged = false;
         std::vector<CustomObject> objectsBefore; // only while capturing
         std::vector<PlacedObject> removed;       // by index before
@@ -59,10 +65,12 @@ private:
     };
 
     void capture(const Int3& absoluteIndex, const WorldRegion& region);
+    void captureDropped(const Int3& absoluteIndex, WorldRegion& region);
     void takeAfterState(const RegionKey& key, RegionRecord& record);
     bool apply(bool isUndo, std::string& refusal);
     bool removedTypesAreUnused(int typeCount, std::string& refusal) const;
     void restoreZones(const RegionKey& key, const std::string& block) const;
+    static void exchangeZones(const RegionKey& key, ZoneList& zones);
     void removeObjects(bool isUndo) const;
     void insertObjects(bool isUndo) const;
     static Int3 indexOf(const RegionKey& key);

@@ -109,6 +109,8 @@ void Editor3DWorldGeneration::generateFromPixels(const unsigned char* pixels, in
     auto total = static_cast<int64_t>(squares.size());
     OrderedParallelTasks::run(squares.size(), 1, generateSquare, putSquare,
                               [&] { progress.show(squaresDone, total); });
+    if (worldIndexator)
+        worldIndexator->trimZoneStorage();
 }
 
 void Editor3DWorldGeneration::tileHeights(const unsigned char* pixels, int width, int height,

@@ -166,6 +166,8 @@ using Span = std::pair<float, float>;
 // The working lists of one zone's computation, kept by each thread from one zone to the next
 // so that a region's thousands of zones do not allocate them anew.
 struct WorkingLists {
+    // The zone's own triangles, by face, until they are handed over.
+    std::vector<Float3> zoneTriangles[6];
     std::vector<Float3> shadowTrianglesForEachFace[6];
     std::vector<Float3> tmpShadowTrianglesForEachFace[6];
     std::vector<uint32_t> faceOccluders;
@@ -238,7 +240,7 @@ bool isCoveredByNeighbour(const CubeZone& zone, int face, const Span& horizontal
     return false;
 }
 
-void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp,
+void tileFace(const CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp,
               const ShadowOccluderIndex& occluders) {
     float hA = zone.size[horizontalAxis(face)] * 0.5f;
     float hB = zone.size[verticalAxis(face)] * 0.5f;
@@ -266,7 +268,7 @@ void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVecto
                 lists.shadow.file(triangles2D, Float2(-hA, -hB), Float2(hA, hB), tileSize);
                 filed = true;
             }
-            CubeZoneStaticShadows::addShadowCell(zone.shadowTriangles[face], plane, lists.shadow,
+            CubeZoneStaticShadows::addShadowCell(lists.zoneTriangles[face], plane, lists.shadow,
                                                  face, a.first, a.second, b.first, b.second);
         }
 }
@@ -350,9 +352,10 @@ bool holdsTriangle(const CubeZone& zone, const Float3 t[3]) {
 }
 
 // Shadow laid on a face that a solid neighbour covers would never be seen.
-void removeTrianglesCoveredByNeighbours(CubeZone& zone, const ShadowOccluderIndex& occluders) {
+void removeTrianglesCoveredByNeighbours(const CubeZone& zone,
+                                        const ShadowOccluderIndex& occluders) {
     for (int face = 0; face < 6; ++face) {
-        std::vector<Float3>& list = zone.shadowTriangles[face];
+        std::vector<Float3>& list = lists.zoneTriangles[face];
         if (list.empty())
             continue;
         Float3 offset;
@@ -378,16 +381,18 @@ void removeTrianglesCoveredByNeighbours(CubeZone& zone, const ShadowOccluderInde
 
 } // namespace
 
-void CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
-                                             const std::vector<CubeZone*>& candidates,
-                                             const Float3& light) {
-    calculateShadows(zone, ShadowOccluderIndex(candidates, light, solidCubeTypes()));
+ShadowTriangleLists
+CubeZoneStaticShadows::calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates,
+                                        const Float3& light) {
+    return calculateShadows(zone, ShadowOccluderIndex(candidates, light, solidCubeTypes()));
 }
 
-void CubeZoneStaticShadows::calculateShadows(CubeZone& zone, const ShadowOccluderIndex& occluders) {
+ShadowTriangleLists CubeZoneStaticShadows::calculateShadows(CubeZone& zone,
+                                                            const ShadowOccluderIndex& occluders) {
     const Float3& light = occluders.light();
     Box box = boxOf(zone);
-    zone.shadowTriangles.clear();
+    for (std::vector<Float3>& face : lists.zoneTriangles)
+        face.clear();
     setFacesAwayFromLight(zone, box, light);
 
     std::vector<Float3>* shadowTrianglesForEachFace = lists.shadowTrianglesForEachFace;
@@ -420,6 +425,7 @@ void CubeZoneStaticShadows::calculateShadows(CubeZone& zone, const ShadowOcclude
         if (!zone.faceAwayFromLight[face] && !shadowTrianglesForEachFace[face].empty())
             tileFace(zone, face, shadowTrianglesForEachFace[face], occluders);
     removeTrianglesCoveredByNeighbours(zone, occluders);
+    return ShadowTriangleLists(lists.zoneTriangles);
 }
 
 std::vector<bool> CubeZoneStaticShadows::solidCubeTypes() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "world/ShadowTriangleLists.h"
 
 #include <vector>
 
@@ -14,13 +15,15 @@ class ShadowOccluderIndex;
 // faces, x, z for the y faces, x, y for the z faces).
 class CubeZoneStaticShadows {
 public:
-    // Fills the zone's faceAwayFromLight flags and shadowTriangles lists (relative to its
+    // Sets the zone's faceAwayFromLight flags and gives its shadow triangles (relative to its
     // centre) from the candidate occluders, which may include the zone itself.
-    static void calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates,
-                                 const Float3& light);
+    static ShadowTriangleLists
+    calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates, const Float3& light);
     // The same against candidates and a light filed once for many zones (a region's). Reads no
-    // cube type and writes only the zone: zones can be computed on several threads at once.
-    static void calculateShadows(CubeZone& zone, const ShadowOccluderIndex& occluders);
+    // cube type and writes only the zone's flags: zones can be computed on several threads at
+    // once.
+    static ShadowTriangleLists calculateShadows(CubeZone& zone,
+                                                const ShadowOccluderIndex& occluders);
     // Which cube types are solid (only solid zones hide a shadow), read on the calling thread.
     static std::vector<bool> solidCubeTypes();
 

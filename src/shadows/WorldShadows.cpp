@@ -8,6 +8,8 @@
 #include "world/WorldRegion.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <atomic>
 #include <iostream>
 #include <memory>
@@ -37,6 +39,9 @@ struct ShadowTask {
     size_t zoneCount;
     bool opensRegion;
     bool closesRegion;
+    // The zones' triangles, computed on a worker and stored by the calling thread: a region's
+    // list of what lies beside its zones is changed by one thread only.
+    std::vector<ShadowTriangleLists> triangles;
 };
 
 std::vector<ShadowTask> cutIntoTasks(std::vector<std::unique_ptr<RegionShadowJob>>& jobs) {
@@ -47,7 +52,7 @@ std::vector<ShadowTask> cutIntoTasks(std::vector<std::unique_ptr<RegionShadowJob
         size_t zone = 0;
         do {
             size_t count = std::min(zonesPerTask, zones - zone);
-            tasks.push_back(ShadowTask{job.get(), zone, count, zone == 0, false});
+            tasks.push_back(ShadowTask{job.get(), zone, count, zone == 0, false, {}});
             zone += count;
         } while (zone < zones);
         tasks.back().closesRegion = true;
@@ -110,7 +115,7 @@ void WorldShadows::computeShadows(const std::vector<Int3>& regions, bool regionL
     std::vector<bool> solidTypes = CubeZoneStaticShadows::solidCubeTypes();
     std::atomic<int64_t> zonesDone(0);
     auto work = [&](size_t t) {
-        const ShadowTask& task = tasks[t];
+        ShadowTask& task = tasks[t];
         RegionShadowJob& job = *task.job;
         if (task.zoneCount > 0) {
             std::call_once(job.prepared, [&] {
@@ -118,9 +123,10 @@ void WorldShadows::computeShadows(const std::vector<Int3>& regions, bool regionL
                 job.occluders.reset(new ShadowOccluderIndex(
                     job.candidates, table.regionCentre(job.posIndex) + lightOffset, solidTypes));
             });
+            task.triangles.reserve(task.zoneCount);
             for (size_t k = 0; k < task.zoneCount; ++k) {
-                CubeZoneStaticShadows::calculateShadows(job.region->cubeZones[task.firstZone + k],
-                                                        *job.occluders);
+                task.triangles.push_back(CubeZoneStaticShadows::calculateShadows(
+                    job.region->cubeZones[task.firstZone + k], *job.occluders));
                 ++zonesDone;
             }
         }
@@ -130,7 +136,11 @@ void WorldShadows::computeShadows(const std::vector<Int3>& regions, bool regionL
         }
     };
     auto finished = [&](size_t t) {
-        const ShadowTask& task = tasks[t];
+        ShadowTask& task = tasks[t];
+        for (size_t k = 0; k < task.triangles.size(); ++k)
+            task.job->region->cubeZones.setShadowTriangles(task.firstZone + k,
+                                                           std::move(task.triangles[k]));
+        std::vector<ShadowTriangleLists>().swap(task.triangles);
         const Int3& i = task.job->posIndex;
         if (regionLines && task.opensRegion)
             std::cout << "Region " << i.x() << "x" << i.y() << "x" << i.z() << " ";
@@ -141,4 +151,7 @@ void WorldShadows::computeShadows(const std::vector<Int3>& regions, bool regionL
     PacedProgress progress(table.progressDisplay, true);
     OrderedParallelTasks::run(tasks.size(), threadCount, work, finished,
                               [&] { progress.show(zonesDone, totalZones); });
+    // Only now: the workers held references to every column's zones.
+    for (std::unique_ptr<RegionShadowJob>& job : jobs)
+        job->region->cubeZones.trim();
 }

@@ -4,10 +4,12 @@
 #include "GLManager.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
+#include "world/CubeZone.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 
 #include <iostream>
+#include <sstream>
 
 std::vector<CubeType*>* cubeTypeManager = NULL;
 
@@ -133,6 +135,7 @@ CubeType* getCubeType(int id) {
 int addCubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
                 bool noRandomTexCoords, bool isCollidable) {
     ASSERT(cubeTypeManager != NULL);
+    ASSERT_MSG(getNbCubeType() < CubeZone::maxCubeTypes, "addCubeType : too many cube types");
     std::cout << "Add cube type with " << names[0]
               << ", etc. and collidable = " << (isCollidable ? 1 : 0) << std::endl;
     cubeTypeManager->push_back(
@@ -161,7 +164,14 @@ void writeCubeTypeList(WorldFileWriter& out) {
 }
 
 std::vector<CubeTypeRecord> readCubeTypeRecords(WorldFileReader& in) {
+    size_t countOffset = in.position;
     int32_t count = in.readCount("cube type count", cubeTypeMinimumRecordBytes);
+    if (count > CubeZone::maxCubeTypes) {
+        std::ostringstream problem;
+        problem << "cube type count " << count << " is beyond the bound of "
+                << CubeZone::maxCubeTypes << " cube types";
+        in.fail(countOffset, problem.str());
+    }
     std::vector<CubeTypeRecord> records;
     records.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)

@@ -4,6 +4,7 @@
 #include "world/CubeType.h"
 #include "world/CubeZone.h"
 #include "world/IndexedWorld.h"
+#include "world/ZoneList.h"
 #include "world/ZoneOccluderGrid.h"
 
 #include <cmath>
@@ -128,11 +129,12 @@ bool isHidden(const CubeZone& zone, const Face& face, int slot, const ZoneOcclud
     return false;
 }
 
-void addShadowTriangles(const CubeZone& zone, CubeType& type, VBO& target) {
+void addShadowTriangles(const CubeZone& zone, const ShadowTriangleLists& shadowTriangles,
+                        CubeType& type, VBO& target) {
     unsigned int texture = type.getShadowTexture();
     static const Float2 coordinates[3] = {Float2(0.f, 0.f), Float2(1.f, 0.f), Float2(0.f, 1.f)};
     for (int w = 0; w < 6; ++w) {
-        const std::vector<Float3>& vertices = zone.shadowTriangles[w];
+        ShadowTriangleLists::Face vertices = shadowTriangles[w];
         for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
             Float3 corners[3];
             for (int k = 0; k < 3; ++k)
@@ -145,7 +147,8 @@ void addShadowTriangles(const CubeZone& zone, CubeType& type, VBO& target) {
 
 } // namespace
 
-void buildZoneGeometry(const CubeZone& zone, VBO& target, const ZoneOccluderGrid& occluders) {
+void buildZoneGeometry(const CubeZone& zone, VBO& target, const ZoneOccluderGrid& occluders,
+                       const ShadowTriangleLists& shadowTriangles) {
     CubeType& type = *getCubeType(zone.cubeTypeId);
     Float3 o, S;
     computeCoordinateRange(zone, type, o, S);
@@ -164,16 +167,13 @@ void buildZoneGeometry(const CubeZone& zone, VBO& target, const ZoneOccluderGrid
             target.addQuad(texture, face.corners, face.coordinates);
     }
     if (zone.cubeTypeId < getNbCubeType() && isStaticShadowDisplayed)
-        addShadowTriangles(zone, *getCubeType(zone.cubeTypeId), target);
+        addShadowTriangles(zone, shadowTriangles, *getCubeType(zone.cubeTypeId), target);
 }
 
-void buildZoneGeometry(const CubeZone& zone, VBO& target,
-                       const std::vector<CubeZone>& regionZones) {
-    buildZoneGeometry(zone, target, ZoneOccluderGrid(regionZones));
-}
-
-void buildRegionGeometry(const std::vector<CubeZone>& regionZones, VBO& target) {
-    ZoneOccluderGrid occluders(regionZones);
-    for (const CubeZone& zone : regionZones)
-        buildZoneGeometry(zone, target, occluders);
+void buildRegionGeometry(const ZoneList& regionZones, VBO& target) {
+    ZoneOccluderGrid occluders(regionZones.records());
+    regionZones.forEachWithShadows(
+        [&](const CubeZone& zone, const ShadowTriangleLists& shadowTriangles) {
+            buildZoneGeometry(zone, target, occluders, shadowTriangles);
+        });
 }

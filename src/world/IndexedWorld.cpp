@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <utility>
@@ -73,11 +74,9 @@ void IndexedWorld::encode(WorldFileWriter& out) const {
     worldIndexator->writeRegions(out);
 }
 
+// The world is encoded straight into the temporary file, through one buffer.
 bool IndexedWorld::save(const std::string& path) {
     std::cout << "==== Saving world to file '" << path << "'" << std::endl;
-    WorldFileWriter out;
-    encode(out);
-
     // Through a link, the file it leads to is replaced, beside which the new one is written.
     std::string target = FileManager::resolveLinks(path);
     std::string temporaryPath = target + ".saving";
@@ -85,8 +84,10 @@ bool IndexedWorld::save(const std::string& path) {
     if (fd == NULL)
         return reportSaveFailure(path, "cannot write " + temporaryPath, errno);
     keepPermissions(target, fd);
-    bool written = fwrite(out.data.data(), 1, out.data.size(), fd) == out.data.size() &&
-                   FileManager::flushToDisk(fd);
+    WorldFileWriter out;
+    out.streamTo(fd);
+    encode(out);
+    bool written = out.finish() && FileManager::flushToDisk(fd);
     int error = errno;
     if (fclose(fd) != 0 && written) {
         written = false;
@@ -126,9 +127,10 @@ void IndexedWorld::load(const std::string& path) {
     std::cout << "==== Loading world from file '" << path << "'" << std::endl;
     FILE* fd = fopen(path.c_str(), "rb");
     ASSERT(fd != NULL);
+    // Closed however the reading ends: the editor's reload survives a damaged file.
+    std::unique_ptr<FILE, int (*)(FILE*)> closing(fd, std::fclose);
     WorldFileReader in;
-    in.readAll(fd, path);
-    fclose(fd);
+    in.stream(fd, path);
     replaceCubeTypes(readWorldFile(in));
     std::cout << "==== Loading world done" << std::endl;
 }
@@ -278,9 +280,9 @@ bool IndexedWorld::fillPart(const Int3& a, const Int3& b, int type) {
     return worldIndexator->addZone(CubeZone(type, centre, size));
 }
 
-void IndexedWorld::drawWater(float innerDistance, float outerDistance) {
+void IndexedWorld::drawWater(float innerDistance, float outerDistance, const Frustum* view) {
     if (!deviceManager->config.getBool("enable_water"))
         return;
     water->prepare(innerDistance, outerDistance, GLManager::scene3D->camera.position());
-    water->draw();
+    water->draw(view);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class Frustum;
 class Water;
 class WorldFileReader;
 class WorldFileWriter;
@@ -61,8 +62,9 @@ public:
     // Boxes between two grid corners (cube units), cut at region borders into one zone each.
     bool fillBox(const Int3& a, const Int3& b, int type);
 
-    // Sizes the sea square and draws it, when "enable_water" is on.
-    void drawWater(float innerDistance, float outerDistance);
+    // Sizes the sea square and draws it, when "enable_water" is on; with a view, only the
+    // pieces that may be seen.
+    void drawWater(float innerDistance, float outerDistance, const Frustum* view = nullptr);
 
     Water* water = nullptr;
 

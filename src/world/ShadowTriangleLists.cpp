@@ -1,30 +1,33 @@
 #include "world/ShadowTriangleLists.h"
 
-ShadowTriangleLists::ShadowTriangleLists(const ShadowTriangleLists& other)
-    : faces(other.faces ? std::make_unique<std::array<std::vector<Float3>, 6>>(*other.faces)
-                        : nullptr) {}
+#include <algorithm>
+#include <cstring>
 
-ShadowTriangleLists& ShadowTriangleLists::operator=(const ShadowTriangleLists& other) {
-    if (this != &other)
-        *this = ShadowTriangleLists(other);
-    return *this;
+bool ShadowTriangleLists::Face::operator==(const Face& other) const {
+    return size() == other.size() && std::equal(first, last, other.first);
 }
 
-const std::vector<Float3>& ShadowTriangleLists::operator[](int face) const {
-    static const std::vector<Float3> none;
-    return faces ? (*faces)[static_cast<size_t>(face)] : none;
+ShadowTriangleLists::ShadowTriangleLists(const std::vector<Float3> (&faces)[6]) {
+    size_t total = 0;
+    for (const std::vector<Float3>& face : faces)
+        total += face.size();
+    vertices.reserve(total);
+    for (int face = 0; face < 6; ++face) {
+        vertices.insert(vertices.end(), faces[face].begin(), faces[face].end());
+        endFace(face);
+    }
 }
 
-std::vector<Float3>& ShadowTriangleLists::operator[](int face) {
-    if (!faces)
-        faces = std::make_unique<std::array<std::vector<Float3>, 6>>();
-    return (*faces)[static_cast<size_t>(face)];
+ShadowTriangleLists::Face ShadowTriangleLists::operator[](int face) const {
+    const Float3* base = vertices.data();
+    uint32_t from = face == 0 ? 0 : faceEnd[face - 1];
+    return Face(base + from, base + faceEnd[face]);
 }
 
-const std::vector<Float3>* ShadowTriangleLists::begin() const {
-    return faces ? faces->data() : nullptr;
-}
-
-const std::vector<Float3>* ShadowTriangleLists::end() const {
-    return faces ? faces->data() + faces->size() : nullptr;
+// Compared as the bytes a world file holds, so that -0 and 0, or two NaNs, count as written.
+bool ShadowTriangleLists::operator==(const ShadowTriangleLists& other) const {
+    return std::equal(faceEnd, faceEnd + 6, other.faceEnd) &&
+           vertices.size() == other.vertices.size() &&
+           (vertices.empty() || std::memcmp(vertices.data(), other.vertices.data(),
+                                            vertices.size() * sizeof(Float3)) == 0);
 }

@@ -2,31 +2,49 @@
 
 #include "BasicVector.h"
 
-#include <array>
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
-// The shadow triangles of a zone's six faces (numbered as CubeZone's), three vertices each. The
-// lists exist only once a face gets any: a big world holds a million zones, most of them without
-// shadows, and an empty set costs one pointer instead of six vectors.
+// The shadow triangles of a zone's six faces (numbered as CubeZone's), three vertices each,
+// relative to the zone's centre. All six faces share one array, so that a zone with shadows
+// costs its vertices and a few words, whatever the number of its faces with shadows.
 class ShadowTriangleLists {
 public:
+    // One face's vertices, in order.
+    class Face {
+    public:
+        Face(const Float3* first, const Float3* last) : first(first), last(last) {}
+        const Float3* begin() const { return first; }
+        const Float3* end() const { return last; }
+        size_t size() const { return static_cast<size_t>(last - first); }
+        bool empty() const { return first == last; }
+        const Float3& operator[](size_t i) const { return first[i]; }
+        std::vector<Float3> toVector() const { return std::vector<Float3>(first, last); }
+        bool operator==(const Face& other) const;
+
+    private:
+        const Float3* first;
+        const Float3* last;
+    };
+
     ShadowTriangleLists() = default;
-    ShadowTriangleLists(const ShadowTriangleLists& other);
-    ShadowTriangleLists& operator=(const ShadowTriangleLists& other);
-    ShadowTriangleLists(ShadowTriangleLists&&) noexcept = default;
-    ShadowTriangleLists& operator=(ShadowTriangleLists&&) noexcept = default;
+    // Takes the six faces' lists, face 0 first.
+    explicit ShadowTriangleLists(const std::vector<Float3> (&faces)[6]);
 
-    const std::vector<Float3>& operator[](int face) const;
-    // Creates the six lists on first use.
-    std::vector<Float3>& operator[](int face);
-    // Every face without triangles, and the lists gone.
-    void clear() { faces.reset(); }
+    Face operator[](int face) const;
+    bool empty() const { return vertices.empty(); }
+    size_t vertexCount() const { return vertices.size(); }
+    // Heap bytes beyond the object itself.
+    size_t heapBytes() const { return vertices.capacity() * sizeof(Float3); }
+    bool operator==(const ShadowTriangleLists& other) const;
 
-    // The six lists, or none while there are none.
-    const std::vector<Float3>* begin() const;
-    const std::vector<Float3>* end() const;
+    // Building face by face, in face order: the vertices of the next face to end.
+    void appendVertex(const Float3& vertex) { vertices.push_back(vertex); }
+    void reserve(size_t vertexCount) { vertices.reserve(vertexCount); }
+    void endFace(int face) { faceEnd[face] = static_cast<uint32_t>(vertices.size()); }
 
 private:
-    std::unique_ptr<std::array<std::vector<Float3>, 6>> faces;
+    std::vector<Float3> vertices;
+    uint32_t faceEnd[6] = {0, 0, 0, 0, 0, 0};
 };

@@ -81,33 +81,44 @@ void Water::prepare(float innerDistance, float outerDistance, const Float3& came
     heightCurrent = bobbingHeight(timeMs);
 }
 
-void Water::drawDoubleQuad(float y, unsigned int texture) const {
+bool Water::mayBeSeen(const Frustum* view, float cx, float y, float cz, float width, float depth,
+                      float lift) {
+    if (view == nullptr)
+        return true;
+    Float3 reach(width / 2, lift, depth / 2);
+    Float3 centre(cx, y, cz);
+    return view->mayShowBox(centre - reach, centre + reach);
+}
+
+void Water::drawDoubleQuad(float y, unsigned int texture, const Frustum* view) const {
+    if (!mayBeSeen(view, x, y, z, outerSize, outerSize, 0.f))
+        return;
     loadViewAndTranslate(x, y, z);
     int name = static_cast<int>(texture);
     drawFlatQuad(Float2(outerSize, outerSize), name, Float2(repeats, repeats), true);
     drawFlatQuad(Float2(outerSize, outerSize), name, Float2(repeats, repeats), false);
 }
 
-void Water::draw() {
+void Water::draw(const Frustum* view) {
     XMLSimple& config = deviceManager->config;
     float y0 = heightCurrent * static_cast<float>(config.getDouble("water_deep_amplitude")) - 5.f;
     glPushMatrix();
     if (config.getBool("enable_multi_layered_water"))
         for (float layer : {-60.f, -40.f, -20.f})
-            drawDoubleQuad(y0 + layer, deepTexture->getTextureName());
+            drawDoubleQuad(y0 + layer, deepTexture->getTextureName(), view);
     glEnable(GL_TEXTURE_2D);
     glPolygonMode(GL_FRONT, GL_FILL);
     glPolygonMode(GL_BACK, GL_LINE);
     glEnable(GL_CULL_FACE);
     unsigned int surface = surfaceTexture->getTextureName();
     if (!config.getBool("enable_water_waves"))
-        drawDoubleQuad(heightCurrent, surface);
+        drawDoubleQuad(heightCurrent, surface, view);
     else
-        drawWaves(surface, y0);
+        drawWaves(surface, y0, view);
     glPopMatrix();
 }
 
-void Water::drawWaves(unsigned int texture, float y0) const {
+void Water::drawWaves(unsigned int texture, float y0, const Frustum* view) const {
     int name = static_cast<int>(texture);
     float c = rimCentre(outerSize);
     float m = rimSize(outerSize);
@@ -124,6 +135,8 @@ void Water::drawWaves(unsigned int texture, float y0) const {
         {-c, c, m, m, rimRepeats, rimRepeats},       {-c, -c, m, m, rimRepeats, rimRepeats},
     };
     for (const Rim& r : rims) {
+        if (!mayBeSeen(view, x + r.dx, y0, z + r.dz, r.width, r.depth, 0.f))
+            continue;
         loadViewAndTranslate(x + r.dx, y0, z + r.dz);
         drawFlatQuad(Float2(r.width, r.depth), name, Float2(r.s, r.t), false);
     }
@@ -137,6 +150,9 @@ void Water::drawWaves(unsigned int texture, float y0) const {
         for (int j = -patchTiles; j <= patchTiles; ++j) {
             float lowX = gridStep * i - gridStep / 2, highX = lowX + gridStep;
             float lowZ = gridStep * j - gridStep / 2, highZ = lowZ + gridStep;
+            if (!mayBeSeen(view, x + lowX + gridStep / 2, y0, z + lowZ + gridStep / 2, gridStep,
+                           gridStep, std::abs(amplitude)))
+                continue;
             const Float3 corners[4] = {
                 Float3(lowX, waveDisplacement(i, j, amplitude), lowZ),
                 Float3(lowX, waveDisplacement(i, j + 1, amplitude), highZ),

@@ -3,6 +3,7 @@
 #include "BasicVector.h"
 #include "Color.h"
 
+class Frustum;
 class Sprite;
 
 // The sea at height about 0: a large textured square that follows the camera in 50-unit steps
@@ -16,7 +17,8 @@ public:
 
     void prepare(float innerDistance, float outerDistance, const Float3& camera);
     void prepare(float innerDistance, float outerDistance, const Float3& camera, int timeMs);
-    void draw();
+    // With a view, the pieces of the sea that lie wholly outside it are left out.
+    void draw(const Frustum* view = nullptr);
     // Fills the overlay with the tint colour while the camera is below the surface.
     void underWaterTint(const Float3& camera);
 
@@ -44,6 +46,9 @@ public:
     float z = 0.f;
 
 private:
-    void drawDoubleQuad(float y, unsigned int texture) const;
-    void drawWaves(unsigned int texture, float y0) const;
+    void drawDoubleQuad(float y, unsigned int texture, const Frustum* view) const;
+    void drawWaves(unsigned int texture, float y0, const Frustum* view) const;
+    // A flat piece (or one whose height varies by up to lift) centred at (cx, y, cz).
+    static bool mayBeSeen(const Frustum* view, float cx, float y, float cz, float width,
+                          float depth, float lift);
 };

@@ -2,41 +2,82 @@
 
 #include "FailureReport.h"
 
-#include <cmath>
-#include <cstring>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
-void WorldFileReader::readAll(FILE* fd, const std::string& filePath) {
-    path = filePath;
-    data.clear();
-    position = 0;
-    // Sized from the file when it can be measured; read on in chunks whatever it holds.
-    long size = -1;
-    if (std::fseek(fd, 0, SEEK_END) == 0) {
-        size = std::ftell(fd);
-        std::rewind(fd);
-    }
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        data.resize(std::fread(data.data(), 1, data.size(), fd));
-    }
-    unsigned char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, fd)) > 0)
-        data.insert(data.end(), chunk, chunk + got);
-}
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <sstream>
 
 void WorldFileReader::setData(const std::string& bytes, const std::string& filePath) {
     path = filePath;
-    data.assign(bytes.begin(), bytes.end());
-    position = 0;
+    buffer.assign(bytes.begin(), bytes.end());
+    position = windowStart = 0;
+    windowEnd = size = buffer.size();
+    descriptor = -1;
+}
+
+void WorldFileReader::stream(FILE* fd, const std::string& filePath, size_t chunkBytes) {
+    path = filePath;
+    position = windowStart = windowEnd = 0;
+    descriptor = fileno(fd);
+    struct stat info;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        size = static_cast<size_t>(info.st_size);
+        buffer.resize(std::max<size_t>(chunkBytes, 64));
+        return;
+    }
+    // Without a size to stop at, the reading goes on to the end, into memory.
+    std::string bytes;
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, fd)) > 0)
+        bytes.append(chunk, got);
+    setData(bytes, filePath);
+}
+
+// Keeps the bytes from position on, then reads on after them for as much as the buffer holds.
+bool WorldFileReader::fill(size_t count) {
+    if (descriptor < 0 || position + count > size)
+        return false;
+    if (position >= windowEnd) {
+        windowStart = windowEnd = position;
+    } else {
+        std::memmove(buffer.data(), buffer.data() + (position - windowStart), windowEnd - position);
+        windowStart = position;
+    }
+    size_t wanted = std::min(buffer.size(), size - windowStart);
+    while (windowEnd - windowStart < wanted) {
+        ssize_t got = pread(descriptor, buffer.data() + (windowEnd - windowStart),
+                            wanted - (windowEnd - windowStart), static_cast<off_t>(windowEnd));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            size = windowEnd; // the file was cut while it was read
+            break;
+        }
+        windowEnd += static_cast<size_t>(got);
+    }
+    return position + count <= windowEnd;
 }
 
 bool WorldFileReader::tryReadBytes(void* out, size_t count) {
     if (remaining() < count)
         return false;
-    std::memcpy(out, data.data() + position, count);
-    position += count;
+    unsigned char* to = static_cast<unsigned char*>(out);
+    size_t start = position;
+    while (count > 0) {
+        if (position >= windowEnd && !fill(1)) {
+            position = start;
+            return false;
+        }
+        size_t piece = std::min(count, windowEnd - position);
+        std::memcpy(to, buffer.data() + (position - windowStart), piece);
+        to += piece;
+        count -= piece;
+        position += piece;
+    }
     return true;
 }
 
@@ -72,9 +113,11 @@ Float3 WorldFileReader::readFiniteFloat3(const char* what) {
 }
 
 unsigned char WorldFileReader::readByte(const char* what) {
-    if (remaining() < 1)
+    const unsigned char* b = peek(1);
+    if (b == nullptr)
         fail(position, std::string("file ends inside ") + what);
-    return data[position++];
+    ++position;
+    return *b;
 }
 
 std::string WorldFileReader::readString(const char* what) {
@@ -87,9 +130,9 @@ std::string WorldFileReader::readString(const char* what) {
                 << " bytes left)";
         fail(at, problem.str());
     }
-    std::string text(reinterpret_cast<const char*>(data.data() + position),
-                     static_cast<size_t>(length));
-    position += static_cast<size_t>(length);
+    std::string text(static_cast<size_t>(length), '\0');
+    if (!tryReadBytes(&text[0], text.size()))
+        failEarlyEnd(what);
     return text;
 }
 

@@ -1,9 +1,28 @@
 #include "world/WorldFileWriter.h"
 
-#include <cstring>
+#include <cerrno>
 
-void WorldFileWriter::writeBytes(const void* bytes, size_t count) {
-    data.append(static_cast<const char*>(bytes), count);
+void WorldFileWriter::streamTo(FILE* target, size_t parFlushBytes) {
+    file = target;
+    flushBytes = parFlushBytes;
+    data.reserve(flushBytes + 4096);
+}
+
+void WorldFileWriter::flush() {
+    if (file == nullptr)
+        return;
+    if (!failed && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+        failed = true;
+        error = errno;
+    }
+    data.clear();
+}
+
+bool WorldFileWriter::finish() {
+    flush();
+    if (failed)
+        errno = error;
+    return !failed;
 }
 
 void WorldFileWriter::writeFloat3(const Float3& value) {
@@ -12,11 +31,7 @@ void WorldFileWriter::writeFloat3(const Float3& value) {
     writeFloat(value.z());
 }
 
-void WorldFileWriter::writeByte(unsigned char value) {
-    data.push_back(static_cast<char>(value));
-}
-
 void WorldFileWriter::writeString(const std::string& text) {
     writeInt32(static_cast<int32_t>(text.size()));
-    data.append(text);
+    writeBytes(text.data(), text.size());
 }

@@ -3,22 +3,37 @@
 #include "BasicVector.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-// Builds the bytes of world.dat in memory (little-endian, no padding) so that the file on
-// disk is only replaced once the whole world has been encoded.
+// Writes the bytes of world.dat (little-endian, no padding) into data, in memory; or, once
+// streamTo has been called, into an open file, data then being the buffer that is handed to the
+// file each time it fills, so that a big world is never encoded whole in memory.
 class WorldFileWriter {
 public:
+    static constexpr size_t defaultFlushBytes = 1 << 20;
+
     std::string data;
 
-    void writeBytes(const void* bytes, size_t count);
+    WorldFileWriter() = default;
+    WorldFileWriter(const WorldFileWriter&) = delete;
+    WorldFileWriter& operator=(const WorldFileWriter&) = delete;
+
+    void streamTo(FILE* file, size_t flushBytes = defaultFlushBytes);
+    // Hands what is left to the file; false when any write failed (errno tells why).
+    bool finish();
+
+    void writeBytes(const void* bytes, size_t count) {
+        data.append(static_cast<const char*>(bytes), count);
+        if (data.size() >= flushBytes)
+            flush();
+    }
     void writeInt32(int32_t value) {
         uint32_t u = static_cast<uint32_t>(value);
-        size_t at = data.size();
-        data.resize(at + 4);
-        for (int i = 0; i < 4; ++i)
-            data[at + static_cast<size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xff);
+        char b[4] = {static_cast<char>(u & 0xff), static_cast<char>((u >> 8) & 0xff),
+                     static_cast<char>((u >> 16) & 0xff), static_cast<char>((u >> 24) & 0xff)};
+        writeBytes(b, 4);
     }
     void writeFloat(float value) {
         int32_t bits;
@@ -26,6 +41,14 @@ public:
         writeInt32(bits);
     }
     void writeFloat3(const Float3& value);
-    void writeByte(unsigned char value);
+    void writeByte(unsigned char value) { writeBytes(&value, 1); }
     void writeString(const std::string& text); // int32 length, then the bytes
+
+private:
+    void flush();
+
+    FILE* file = nullptr;
+    size_t flushBytes = SIZE_MAX; // in memory, never
+    bool failed = false;
+    int error = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "Frustum.h"
 #include "Scene3D.h"
 #include "VBO.h"
 #include "world/WorldFileReader.h"
@@ -146,7 +147,7 @@ void WorldIndexator::freeTable() {
 }
 
 void WorldIndexator::reset() {
-    noteAllChanged();
+    noteAllDropped();
     freeTable();
     tableRegionSize = initialSize;
     regionOrigin = initialOrigin;
@@ -390,6 +391,10 @@ void WorldIndexator::discardAllBuffers() {
     forEachRegion([](WorldRegion& region) { region.discardBuffers(); });
 }
 
+void WorldIndexator::trimZoneStorage() {
+    forEachRegion([](WorldRegion& region) { region.cubeZones.trim(); });
+}
+
 bool WorldIndexator::isCubeTypeUsed(int cubeTypeId) const {
     bool isUsed = false;
     forEachRegion([&](const WorldRegion& region) {
@@ -462,8 +467,18 @@ void setDrawingState() {
 }
 } // namespace
 
+// The region's box, grown by a quarter of a region: zones reach a little past their region's
+// border, shadows lie just off the faces, and objects' models stand around their positions.
+bool WorldIndexator::mayBeSeen(const Int3& absoluteIndex, const Frustum& view) const {
+    Float3 centre = centreOfAbsoluteIndex(absoluteIndex);
+    float half = 0.75f * sizeOneRegion;
+    Float3 reach(half, half, half);
+    return view.mayShowBox(centre - reach, centre + reach);
+}
+
 void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
-                          const std::function<void(CustomObject&)>& drawObject) {
+                          const std::function<void(CustomObject&)>& drawObject,
+                          const Frustum* view) {
     // Only drawing needs the device: the table is read and computed without a window.
     ASSERT(deviceManager);
     bool renderUnderWater = deviceManager->config.getBool("render_under_water");
@@ -481,6 +496,8 @@ void WorldIndexator::draw(const Float3& cameraPosition, bool editorMode,
             }
             continue;
         }
+        if (view != nullptr && !mayBeSeen(cell.absoluteIndex, *view))
+            continue;
         if (renderUnderWater || cell.absoluteIndex.y() >= 0) {
             std::pair<int, int> built = region->draw(objectPass, drawObject);
             if (built.first > 0) {
@@ -553,10 +570,6 @@ float WorldIndexator::topHeightAt(float x, float z) const {
 }
 
 void WorldIndexator::writeRegions(WorldFileWriter& out) const {
-    // Sized once: growing a buffer of many megabytes step by step costs more than encoding.
-    size_t bytes = 24;
-    forEachRegion([&](const WorldRegion& region) { bytes += region.recordBytes(); });
-    out.data.reserve(out.data.size() + bytes);
     for (int a = 0; a < 3; ++a)
         out.writeInt32(regionOrigin[a]);
     for (int a = 0; a < 3; ++a)
@@ -653,4 +666,14 @@ void WorldIndexator::noteAllChanged() const {
         return;
     forEachIndexedRegion(
         [this](const Int3& posIndex, const WorldRegion&) { noteChange(posIndex); });
+}
+
+void WorldIndexator::noteAllDropped() {
+    if (!beforeRegionDropped) {
+        noteAllChanged();
+        return;
+    }
+    forEachIndexedRegion([this](const Int3& posIndex, WorldRegion& region) {
+        beforeRegionDropped(posIndex + regionOrigin, region);
+    });
 }

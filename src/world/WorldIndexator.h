@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class Frustum;
 class WorldFileReader;
 class WorldFileWriter;
 
@@ -53,6 +54,9 @@ public:
     // Changes nothing (the regions keep their buffers) when the bounds stay the same.
     void crop();
     void discardAllBuffers();
+    // Every region's zones take no more memory than they need: after many zones were added
+    // one by one (a landscape), the room kept for more is given back.
+    void trimZoneStorage();
     bool isCubeTypeUsed(int cubeTypeId) const;
     // Calls visit(posIndex, region) on every region of the table, x outermost, then y, then z.
     template <typename Visit> void forEachIndexedRegion(Visit visit) const {
@@ -68,8 +72,9 @@ public:
 
     void manage(const Float3& cameraPosition,
                 const std::function<bool(CustomObject&)>& manageObject);
+    // With a view, the regions (and their objects) that lie wholly outside it are left out.
     void draw(const Float3& cameraPosition, bool editorMode,
-              const std::function<void(CustomObject&)>& drawObject);
+              const std::function<void(CustomObject&)>& drawObject, const Frustum* view = nullptr);
 
     bool isSolidAt(const Float3& point) const;
     bool removeZoneAt(const Float3& point, bool nearest);
@@ -103,6 +108,9 @@ public:
     // Set while an editor operation runs: called with a region's absolute index before its zones
     // or objects change (possibly more than once), so that the operation can be undone.
     std::function<void(const Int3& absoluteIndex, const WorldRegion& region)> beforeRegionChange;
+    // Set with it by an operation that keeps what it replaces: called instead of it for each
+    // region that reset() is about to drop, whose zones it may take (moved, not copied).
+    std::function<void(const Int3& absoluteIndex, WorldRegion& region)> beforeRegionDropped;
 
 private:
     // The storage: storageSize cells from the absolute index storageOrigin; the cells of the
@@ -130,6 +138,7 @@ private:
     // Taken before a pass runs any script: scripts may grow the table and shift its indices.
     std::vector<CellInView> cellsInView(const Float3& cameraPosition) const;
     Float3 centreOfAbsoluteIndex(const Int3& absoluteIndex) const;
+    bool mayBeSeen(const Int3& absoluteIndex, const Frustum& view) const;
     void beginPass() { ++passDepth; }
     // Objects that moved during the passes find their new region once the outermost one ends.
     void endPass();
@@ -140,6 +149,7 @@ private:
     // noteChange for the region holding the point, or for every region.
     void noteChangeAt(const Float3& point) const;
     void noteAllChanged() const;
+    void noteAllDropped();
 
     ObjectPass objectPass;
     int passDepth = 0; // a script run by one pass can start another (draw3DWorld in lua_manage)

@@ -73,7 +73,7 @@ bool WorldRegion::removeZoneAt(const Float3& point, bool nearest) {
     if (found == cubeZones.end())
         return false;
     discardBuffers();
-    cubeZones.erase(found);
+    cubeZones.erase(static_cast<size_t>(found - cubeZones.begin()));
     return true;
 }
 
@@ -211,11 +211,7 @@ void WorldRegion::read(WorldFileReader& in, RegionBlock block) {
     size_t extraOffset = in.position;
     int32_t extra = in.readInt32(zones ? "zone block extra size" : "object block extra size");
     if (zones) {
-        cubeZones.reserve(cubeZones.size() + static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) {
-            cubeZones.emplace_back();
-            cubeZones.back().read(in);
-        }
+        cubeZones.readRecords(in, count);
     } else {
         for (int32_t i = 0; i < count; ++i) {
             Float3 position = in.readFloat3("object position");
@@ -235,10 +231,7 @@ void WorldRegion::read(WorldFileReader& in, RegionBlock block) {
 }
 
 size_t WorldRegion::recordBytes() const {
-    size_t bytes = 16 + objects.size() * objectRecordBytes;
-    for (const CubeZone& zone : cubeZones)
-        bytes += zone.recordBytes();
-    return bytes;
+    return 16 + objects.size() * objectRecordBytes + cubeZones.recordBytes();
 }
 
 void WorldRegion::write(WorldFileWriter& out, RegionBlock block) const {
@@ -246,8 +239,7 @@ void WorldRegion::write(WorldFileWriter& out, RegionBlock block) const {
     out.writeInt32(static_cast<int32_t>(zones ? cubeZones.size() : objects.size()));
     out.writeInt32(0);
     if (zones) {
-        for (const CubeZone& zone : cubeZones)
-            zone.write(out);
+        cubeZones.writeRecords(out);
     } else {
         for (const CustomObject& object : objects) {
             out.writeFloat3(object.position);

@@ -2,6 +2,7 @@
 
 #include "script/CustomObject.h"
 #include "world/CubeZone.h"
+#include "world/ZoneList.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,7 @@ public:
     size_t recordBytes() const; // both blocks
 
     VBO* regionVBO = nullptr;
-    std::vector<CubeZone> cubeZones;
+    ZoneList cubeZones;
     // A list keeps each object in place while scripts add or remove objects during its own
     // script calls, and moves an object to another region without copying it.
     std::list<CustomObject> objects;

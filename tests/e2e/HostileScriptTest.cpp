@@ -177,7 +177,10 @@ const std::vector<HostileCase> hostileCases = {
 TEST(HostileScripts, EndWithTheSoundResultOrAClearReport) {
     for (const HostileCase& c : hostileCases) {
         SCOPED_TRACE(c.name);
-        FixtureWorld w(prelude + c.lua);
+        // The counts take in every object near the camera, in view or not (the mouse turns the
+        // camera).
+        FixtureWorld w(prelude + c.lua,
+                       "<bool><disable_frustum_culling>true</disable_frustum_culling></bool>");
         ProcessResult r =
             runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config,
                         "--frames", std::to_string(c.frames)},

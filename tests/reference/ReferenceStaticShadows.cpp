@@ -156,7 +156,8 @@ bool reachesRectangle(const Float2* t, float halfHoriz, float halfVert) {
     return maxH >= -halfHoriz && minH <= halfHoriz && maxV >= -halfVert && minV <= halfVert;
 }
 
-void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp) {
+void tileFace(const CubeZone& zone, int face, const std::vector<Float3>& triangleVectorTmp,
+              std::vector<Float3>& out) {
     float hA = zone.size[horizontalAxis(face)] * 0.5f;
     float hB = zone.size[verticalAxis(face)] * 0.5f;
     float plane = planeSign(face) * zone.size[normalAxis(face)] * 0.5f;
@@ -178,9 +179,8 @@ void tileFace(CubeZone& zone, int face, const std::vector<Float3>& triangleVecto
     for (float A = halfTile - hA; A - halfTile < hA; A += tileSize)
         for (float B = halfTile - hB; B - halfTile < hB; B += tileSize)
             ReferenceStaticShadows::addShadowCell(
-                zone.shadowTriangles[face], plane, triangles2D, face, A - halfTile,
-                A > hA - halfTile ? hA : A + halfTile, B - halfTile,
-                B > hB - halfTile ? hB : B + halfTile);
+                out, plane, triangles2D, face, A - halfTile, A > hA - halfTile ? hA : A + halfTile,
+                B - halfTile, B > hB - halfTile ? hB : B + halfTile);
 }
 
 bool triangleContains(const Float2* t, const Float2& q) {
@@ -287,9 +287,11 @@ bool containsTriangle(const CubeZone& zone, const Float3 t[3]) {
 }
 
 // Shadow laid on a face that a solid neighbour covers would never be seen.
-void removeTrianglesCoveredByNeighbours(CubeZone& zone, const std::vector<CubeZone*>& candidates) {
+void removeTrianglesCoveredByNeighbours(const CubeZone& zone,
+                                        const std::vector<CubeZone*>& candidates,
+                                        std::vector<Float3> (&triangles)[6]) {
     for (int face = 0; face < 6; ++face) {
-        std::vector<Float3>& list = zone.shadowTriangles[face];
+        std::vector<Float3>& list = triangles[face];
         if (list.empty())
             continue;
         Float3 offset;
@@ -318,11 +320,11 @@ void removeTrianglesCoveredByNeighbours(CubeZone& zone, const std::vector<CubeZo
 
 } // namespace
 
-void ReferenceStaticShadows::calculateShadows(CubeZone& zone,
-                                              const std::vector<CubeZone*>& candidates,
-                                              const Float3& light) {
+ShadowTriangleLists
+ReferenceStaticShadows::calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates,
+                                         const Float3& light) {
     Box box = boxOf(zone);
-    zone.shadowTriangles.clear();
+    std::vector<Float3> triangles[6];
     setFacesAwayFromLight(zone, box, light);
 
     std::vector<Float3> shadowTrianglesForEachFace[6];
@@ -348,8 +350,9 @@ void ReferenceStaticShadows::calculateShadows(CubeZone& zone,
 
     for (int face = 0; face < 6; ++face)
         if (!zone.faceAwayFromLight[face])
-            tileFace(zone, face, shadowTrianglesForEachFace[face]);
-    removeTrianglesCoveredByNeighbours(zone, candidates);
+            tileFace(zone, face, shadowTrianglesForEachFace[face], triangles[face]);
+    removeTrianglesCoveredByNeighbours(zone, candidates, triangles);
+    return ShadowTriangleLists(triangles);
 }
 
 bool ReferenceStaticShadows::addShadowCell(std::vector<Float3>& out, float plane,
@@ -441,8 +444,10 @@ void ReferenceStaticShadows::calculateAllShadows(WorldIndexator& table) {
                 Int3 posIndex(x, y, z);
                 WorldRegion* region = table.getRegion(posIndex);
                 region->discardBuffers();
-                for (CubeZone& zone : region->cubeZones)
-                    calculateShadows(zone, candidates, table.regionCentre(posIndex) + lightOffset);
+                for (size_t i = 0; i < region->cubeZones.size(); ++i)
+                    region->cubeZones.setShadowTriangles(
+                        i, calculateShadows(region->cubeZones[i], candidates,
+                                            table.regionCentre(posIndex) + lightOffset));
             }
         }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "world/ShadowTriangleLists.h"
 
 #include <vector>
 
@@ -12,8 +13,9 @@ class WorldIndexator;
 // zone walks every candidate of its column and the two neighbouring ones.
 class ReferenceStaticShadows {
 public:
-    static void calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates,
-                                 const Float3& light);
+    // Sets the zone's flags and gives its triangles.
+    static ShadowTriangleLists
+    calculateShadows(CubeZone& zone, const std::vector<CubeZone*>& candidates, const Float3& light);
     // Every zone of the table, column by column, one thread, nothing printed.
     static void calculateAllShadows(WorldIndexator& table);
 

@@ -47,3 +47,36 @@ inline std::string oneZoneWorldBytes(int32_t padding, const Float3& position, co
     writeObjectRecord(out, Float3(1.f, 2.f, 3.f), 4);
     return out.data;
 }
+
+// A big world as the engine writes them: cube types rock.png and grass.png, and
+// regionsPerSide x 1 x regionsPerSide regions of 16 x 16 one-cube columns (cube edge 10, regions
+// of 16 cubes) from the origin, in a table from (-1, -1, -1); every seventh zone has shadow
+// vertices on its top face and three faces turned away from the light, every 97th a reserved
+// field, and each region one object. 256 zones a region: 32 x 32 regions hold 262,144.
+inline std::string columnWorldBytes(int regionsPerSide) {
+    WorldFileWriter out;
+    writeStartWithSolidCubeTypes(out, {"rock.png", "grass.png"});
+    writeRegionTable(out, Int3(-1, -1, -1), Int3(regionsPerSide + 1, 2, regionsPerSide + 1));
+    for (int x = -1; x < regionsPerSide; ++x)
+        for (int y = -1; y <= 0; ++y)
+            for (int z = -1; z < regionsPerSide; ++z) {
+                bool filled = x >= 0 && y == 0 && z >= 0;
+                writeBlockStart(out, filled ? 256 : 0);
+                for (int i = 0; filled && i < 256; ++i) {
+                    Float3 centre(x * 160.f + (i / 16) * 10.f + 5.f, 5.f + (i % 5) * 10.f,
+                                  z * 160.f + (i % 16) * 10.f + 5.f);
+                    std::array<int32_t, 6> faces = {};
+                    if (i % 7 == 0)
+                        faces = {0, -1, -1, 6, 0, -1};
+                    writeZoneRecord(out, centre, Float3(10.f, 10.f, 10.f), i % 2, faces);
+                    if (i % 97 == 0) {
+                        size_t reservedAt = out.data.size() - 24 - 4 - (i % 7 == 0 ? 72 : 0);
+                        out.data.replace(reservedAt, 4, std::string("\x2A\0\0\0", 4));
+                    }
+                }
+                writeBlockStart(out, filled ? 1 : 0);
+                if (filled)
+                    writeObjectRecord(out, Float3(x * 160.f + 1.f, 2.f, z * 160.f + 3.f), 1);
+            }
+    return out.data;
+}

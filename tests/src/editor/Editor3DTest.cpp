@@ -326,7 +326,7 @@ TEST_F(EditorTest, HComputesTheShadowsOfTheCursorRegionAndF2HOfAll) {
     ASSERT_TRUE(world->fillBox(Int3(0, 0, 0), Int3(4, 1, 4), 0));
     ASSERT_TRUE(world->fillBox(Int3(1, 3, 1), Int3(3, 4, 3), 0)); // shades the slab's top
     ASSERT_TRUE(world->fillBox(Int3(40, 0, 0), Int3(42, 1, 2), 0));
-    auto zonesAt = [](const Float3& p) -> std::vector<CubeZone>& {
+    auto zonesAt = [](const Float3& p) -> ZoneList& {
         return worldIndexator->getRegion(worldIndexator->regionIndexOf(p))->cubeZones;
     };
     testing::internal::CaptureStdout();
@@ -335,7 +335,7 @@ TEST_F(EditorTest, HComputesTheShadowsOfTheCursorRegionAndF2HOfAll) {
     CubeZone& slab = zonesAt(cellCentre(0, 0, 0))[0];
     EXPECT_FALSE(slab.faceAwayFromLight[3]) << "+Y is lit";
     EXPECT_TRUE(slab.faceAwayFromLight[1]) << "+X turns away";
-    EXPECT_FALSE(slab.shadowTriangles[3].empty());
+    EXPECT_FALSE(zonesAt(cellCentre(0, 0, 0)).shadowTrianglesOf(0)[3].empty());
     EXPECT_FALSE(zonesAt(cellCentre(40, 0, 0))[0].faceAwayFromLight[1]) << "other regions wait";
 
     key('h', KEY_F2);

@@ -248,6 +248,22 @@ TEST_F(HistoryTest, TheMarkFollowsSavesLoadsUndoAndRedo) {
     EXPECT_EQ(editor->history().redoName(), "Load world");
 }
 
+// The world a reload replaces is kept for its undo as it was: its zones are moved into the step
+// and back, never copied.
+TEST_F(HistoryTest, AReloadKeepsTheZonesItReplacesWithoutCopyingThem) {
+    populate();
+    Float3 block(15.f, 15.f, 15.f);
+    const CubeZone* kept =
+        &worldIndexator->getRegion(worldIndexator->regionIndexOf(block))->cubeZones[0];
+    quietly([&] { key('l'); });
+    EXPECT_FALSE(worldIndexator->isSolidAt(block)) << "the file has no cubes";
+    undo();
+    ZoneList& zones = worldIndexator->getRegion(worldIndexator->regionIndexOf(block))->cubeZones;
+    ASSERT_FALSE(zones.empty());
+    EXPECT_EQ(&zones[0], kept);
+    EXPECT_TRUE(worldIndexator->isSolidAt(block));
+}
+
 // ---- Memory ----
 
 TEST_F(HistoryTest, TheBudgetComesFromTheConfiguration) {

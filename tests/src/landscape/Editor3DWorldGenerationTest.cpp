@@ -561,6 +561,23 @@ TEST_F(LandscapeReference, HeightmapLandscapeShowsItsProgress) {
     progress.expectShownRegularly("256 tiles", 256, true);
 }
 
+// Zones are added one by one while a landscape is laid: at its end, no region keeps room for
+// more.
+TEST_F(LandscapeReference, ALandscapeLeavesNoRoomKeptInItsRegions) {
+    Editor3DWorldGeneration::additionalRandomCubes = 1000;
+    std::vector<unsigned char> pixels = hillPixels(4);
+    Editor3DWorldGeneration generation(world.get());
+    testing::internal::CaptureStdout();
+    generation.generateFromPixels(pixels.data(), 64, 64, 3, Int3(0, 0, 0), 32, body, top, 4, -1);
+    testing::internal::GetCapturedStdout();
+    size_t zones = 0;
+    worldIndexator->forEachRegion([&zones](const WorldRegion& region) {
+        EXPECT_EQ(region.cubeZones.heapBytes(), region.cubeZones.size() * sizeof(CubeZone));
+        zones += region.cubeZones.size();
+    });
+    EXPECT_GT(zones, 1000u);
+}
+
 // The generator as it stood before its recorded boxes were indexed, before the squares of a
 // landscape were made on a worker, and before zones found their regions faster, made exactly
 // these worlds: digests of every region's zones and objects, in list order, regions by their

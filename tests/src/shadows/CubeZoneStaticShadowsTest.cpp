@@ -18,12 +18,14 @@ namespace {
 // Zones and occluders are given as (centre, full size); solid unless said otherwise.
 class StaticShadows : public SolidAndGhostWorldTest {
 protected:
-    // Computes the shadows of `zone` with itself and the occluders as candidates.
-    void compute(CubeZone& zone, std::vector<CubeZone>& occluders, const Float3& light) {
+    // Computes the shadows of `zone` with itself and the occluders as candidates: sets its
+    // flags and gives its triangles.
+    ShadowTriangleLists compute(CubeZone& zone, std::vector<CubeZone>& occluders,
+                                const Float3& light) {
         std::vector<CubeZone*> candidates{&zone};
         for (CubeZone& occluder : occluders)
             candidates.push_back(&occluder);
-        CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
+        return CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
     }
 };
 
@@ -39,7 +41,7 @@ int verticalAxisOf(int face) {
 }
 
 // The in-plane extent of each 6-vertex piece of a face's list.
-std::vector<Rect> pieces(const std::vector<Float3>& list, int face) {
+std::vector<Rect> pieces(const ShadowTriangleLists::Face& list, int face) {
     std::vector<Rect> rects;
     for (size_t i = 0; i + 5 < list.size(); i += 6) {
         Rect r{1e9f, -1e9f, 1e9f, -1e9f};
@@ -71,28 +73,24 @@ TEST_F(StaticShadows, ZoneAloneGetsEmptyListsAndTheTurnedAwayFlags) {
     };
     for (const Case& c : cases) {
         CubeZone zone(solid, Float3(0.f, 0.f, 0.f), Float3(20.f, 20.f, 20.f));
-        zone.shadowTriangles[3] = {Float3(0.f, 10.f, 0.f), Float3(1.f, 10.f, 0.f),
-                                   Float3(0.f, 10.f, 1.f)};
         std::vector<CubeZone> none;
-        compute(zone, none, c.light);
-        for (int face = 0; face < 6; ++face) {
+        ShadowTriangleLists triangles = compute(zone, none, c.light);
+        EXPECT_TRUE(triangles.empty()) << c.light;
+        for (int face = 0; face < 6; ++face)
             EXPECT_EQ(zone.faceAwayFromLight[face], c.away[face]) << c.light << " face " << face;
-            EXPECT_TRUE(zone.shadowTriangles[face].empty()) << c.light << " face " << face;
-        }
     }
 }
 
 TEST_F(StaticShadows, RegionLightLeavesMinusXPlusYMinusZLit) {
     ASSERT_TRUE(world->addZone(Float3(45.f, 15.f, 85.f), Float3(30.f, 10.f, 10.f), solid));
     WorldShadows(*worldIndexator).calculateRegionShadows(Float3(45.f, 15.f, 85.f));
-    const CubeZone& zone =
+    const ZoneList& zones =
         worldIndexator->getRegion(worldIndexator->regionIndexOf(Float3(45.f, 15.f, 85.f)))
-            ->cubeZones.at(0);
+            ->cubeZones;
     const bool away[6] = {false, true, true, false, false, true};
-    for (int face = 0; face < 6; ++face) {
-        EXPECT_EQ(zone.faceAwayFromLight[face], away[face]) << "face " << face;
-        EXPECT_TRUE(zone.shadowTriangles[face].empty()) << "face " << face;
-    }
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(zones.at(0).faceAwayFromLight[face], away[face]) << "face " << face;
+    EXPECT_TRUE(zones.shadowTrianglesOf(0).empty());
 }
 
 TEST_F(StaticShadows, FullyShadowedFaceIsTiledInTenUnitQuadsInsetByAThousandth) {
@@ -109,8 +107,8 @@ TEST_F(StaticShadows, FullyShadowedFaceIsTiledInTenUnitQuadsInsetByAThousandth) 
         CubeZone zone(solid, Float3(0.f, 0.f, 0.f), Float3(c.sizeX, 20.f, c.sizeZ));
         std::vector<CubeZone> roof{
             CubeZone(solid, Float3(0.f, 50.f, 0.f), Float3(200.f, 10.f, 200.f))};
-        compute(zone, roof, Float3(0.f, 10000.f, 0.f));
-        const std::vector<Float3>& top = zone.shadowTriangles[3];
+        ShadowTriangleLists triangles = compute(zone, roof, Float3(0.f, 10000.f, 0.f));
+        ShadowTriangleLists::Face top = triangles[3];
         ASSERT_EQ(top.size(), 6 * c.widthsX.size() * c.widthsZ.size()) << c.sizeX << "x" << c.sizeZ;
         for (const Float3& v : top)
             EXPECT_EQ(v.y(), 10.f);
@@ -161,9 +159,9 @@ TEST_F(StaticShadows, OccluderShadesAFaceOnlyWithEveryCornerBetweenLightAndPlane
     for (const Case& c : cases) {
         CubeZone zone(solid, Float3(0.f, 0.f, 0.f), Float3(20.f, 20.f, 20.f));
         std::vector<CubeZone> occluders{CubeZone(ghost, c.occluderCentre, c.occluderSize)};
-        compute(zone, occluders, c.light);
+        ShadowTriangleLists triangles = compute(zone, occluders, c.light);
         ASSERT_FALSE(zone.faceAwayFromLight[c.face]) << c.name;
-        EXPECT_EQ(!zone.shadowTriangles[c.face].empty(), c.shaded) << c.name;
+        EXPECT_EQ(!triangles[c.face].empty(), c.shaded) << c.name;
     }
 }
 
@@ -185,11 +183,10 @@ TEST_F(StaticShadows, OccluderThroughAnXOrZPlaneIsCutThereButNotThroughAYPlane) 
         light[c.axis] = c.side * 1000.f;
         light[(c.axis + 1) % 3] = 300.f;
         std::vector<CubeZone> occluders{CubeZone(ghost, centre, size)};
-        compute(zone, occluders, light);
+        ShadowTriangleLists triangles = compute(zone, occluders, light);
         int face = 2 * c.axis + (c.side > 0 ? 1 : 0);
         ASSERT_FALSE(zone.faceAwayFromLight[face]);
-        EXPECT_EQ(!zone.shadowTriangles[face].empty(), c.shaded)
-            << "axis " << c.axis << " side " << c.side;
+        EXPECT_EQ(!triangles[face].empty(), c.shaded) << "axis " << c.axis << " side " << c.side;
     }
 }
 
@@ -301,8 +298,8 @@ TEST_F(StaticShadows, TrianglesUnderASolidNeighbourAreRemoved) {
         CubeZone zone(solid, Float3(0.f, 0.f, 0.f), Float3(20.f, 20.f, 20.f));
         std::vector<CubeZone> occluders{CubeZone(
             c.neighbourSolid ? solid : ghost, Float3(-20.f, 0.f, 0.f), Float3(20.f, 20.f, 20.f))};
-        compute(zone, occluders, Float3(-1000.f, 0.f, 0.f));
-        EXPECT_EQ(zone.shadowTriangles[0].size(), c.vertices) << c.neighbourSolid;
+        EXPECT_EQ(compute(zone, occluders, Float3(-1000.f, 0.f, 0.f))[0].size(), c.vertices)
+            << c.neighbourSolid;
     }
 }
 
@@ -323,10 +320,11 @@ TEST_F(StaticShadows, RandomScenesKeepEveryVertexOnItsFace) {
     size_t shaded = 0;
     for (const Float3& light : lights)
         for (CubeZone& zone : zones) {
-            CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
+            ShadowTriangleLists triangles =
+                CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
             Float3 h = zone.size * 0.5f;
             for (int face = 0; face < 6; ++face) {
-                const std::vector<Float3>& list = zone.shadowTriangles[face];
+                ShadowTriangleLists::Face list = triangles[face];
                 EXPECT_EQ(list.size() % 3, 0u);
                 EXPECT_TRUE(!zone.faceAwayFromLight[face] || list.empty());
                 shaded += list.size();
@@ -375,10 +373,11 @@ TEST_F(StaticShadows, ZonesOfAnySizeOrPlaceEndWithSoundResults) {
                     CubeZone(solid, occluderCase.centre + Float3(0.f, 100.f, 0.f),
                              occluderCase.size),
                     CubeZone(solid, Float3(0.f, 50.f, 0.f), Float3(40.f, 10.f, 40.f))};
-                compute(zone, occluders, Float3(-3000.f, 10000.f, -3000.f));
+                ShadowTriangleLists triangles =
+                    compute(zone, occluders, Float3(-3000.f, 10000.f, -3000.f));
                 for (int face = 0; face < 6; ++face)
-                    if (zone.shadowTriangles[face].size() % 3 != 0 ||
-                        (zone.faceAwayFromLight[face] && !zone.shadowTriangles[face].empty()))
+                    if (triangles[face].size() % 3 != 0 ||
+                        (zone.faceAwayFromLight[face] && !triangles[face].empty()))
                         ++unsound;
             }
         // The same zones in the region table, computed by the whole-world command.

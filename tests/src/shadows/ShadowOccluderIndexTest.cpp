@@ -31,14 +31,16 @@ TEST_F(ShadowOccluderIndexTest, SingleZonesUnderLightsAnywhere) {
         Float3 light = scene % 3 == 0 ? Float3(place(random), place(random), place(random))
                                       : Float3(far(random), far(random), far(random));
         for (CubeZone& zone : zones) {
-            ReferenceStaticShadows::calculateShadows(zone, candidates, light);
+            ShadowTriangleLists expectedTriangles =
+                ReferenceStaticShadows::calculateShadows(zone, candidates, light);
             CubeZone expected = zone;
-            CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
+            ShadowTriangleLists triangles =
+                CubeZoneStaticShadows::calculateShadows(zone, candidates, light);
             for (int face = 0; face < 6; ++face) {
                 EXPECT_EQ(zone.faceAwayFromLight[face], expected.faceAwayFromLight[face]);
-                EXPECT_EQ(zone.shadowTriangles[face], expected.shadowTriangles[face])
+                EXPECT_TRUE(triangles[face] == expectedTriangles[face])
                     << "scene " << scene << " face " << face;
-                vertices += zone.shadowTriangles[face].size();
+                vertices += triangles[face].size();
             }
         }
     }

@@ -26,26 +26,28 @@ struct ZoneShadows {
     std::vector<Float3> triangles[6];
 };
 
-std::vector<ZoneShadows> worldShadows() {
-    std::vector<ZoneShadows> all;
-    worldIndexator->forEachRegion([&](WorldRegion& region) {
-        for (const CubeZone& zone : region.cubeZones) {
-            all.emplace_back();
-            for (int face = 0; face < 6; ++face) {
-                all.back().away[face] = zone.faceAwayFromLight[face];
-                all.back().triangles[face] = zone.shadowTriangles[face];
-            }
+void appendZoneShadows(const ZoneList& zones, std::vector<ZoneShadows>& all) {
+    zones.forEachWithShadows([&](const CubeZone& zone, const ShadowTriangleLists& triangles) {
+        all.emplace_back();
+        for (int face = 0; face < 6; ++face) {
+            all.back().away[face] = zone.faceAwayFromLight[face];
+            all.back().triangles[face] = triangles[face].toVector();
         }
     });
+}
+
+std::vector<ZoneShadows> worldShadows() {
+    std::vector<ZoneShadows> all;
+    worldIndexator->forEachRegion(
+        [&](WorldRegion& region) { appendZoneShadows(region.cubeZones, all); });
     return all;
 }
 
 void forgetShadows() {
     worldIndexator->forEachRegion([](WorldRegion& region) {
-        for (CubeZone& zone : region.cubeZones) {
-            zone.shadowTriangles.clear();
-            for (bool& away : zone.faceAwayFromLight)
-                away = false;
+        for (size_t i = 0; i < region.cubeZones.size(); ++i) {
+            region.cubeZones.setShadowTriangles(i, ShadowTriangleLists());
+            region.cubeZones[i].faceAwayFromLight = FaceFlags();
         }
     });
 }
@@ -226,13 +228,7 @@ TEST_F(WorldShadowsTest, OneRegionAsTheEditorsKeyComputesIt) {
         first += r.cubeZones.size();
     });
     std::vector<ZoneShadows> computed;
-    for (const CubeZone& zone : region->cubeZones) {
-        computed.emplace_back();
-        for (int face = 0; face < 6; ++face) {
-            computed.back().away[face] = zone.faceAwayFromLight[face];
-            computed.back().triangles[face] = zone.shadowTriangles[face];
-        }
-    }
+    appendZoneShadows(region->cubeZones, computed);
     EXPECT_EQ(firstDifference(computed, regionOnly), "");
     EXPECT_GT(vertexCount(computed), 0u);
 }
@@ -295,9 +291,8 @@ TEST_F(WorldShadowsTest, ColumnOfTensOfThousandsOfZonesEnds) {
     EXPECT_EQ(countOccurrences(output.substr(output.find('\n')), "="), 20000u);
     size_t shaded = 0;
     worldIndexator->forEachRegion([&](WorldRegion& region) {
-        for (const CubeZone& zone : region.cubeZones)
-            for (const std::vector<Float3>& list : zone.shadowTriangles)
-                shaded += list.size();
+        for (size_t i = 0; i < region.cubeZones.size(); ++i)
+            shaded += region.cubeZones.shadowTrianglesOf(i).vertexCount();
     });
     EXPECT_GT(shaded, 0u);
     progress.expectShownRegularly("20000 zones in one column", 20000, true);

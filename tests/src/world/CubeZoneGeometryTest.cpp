@@ -2,6 +2,7 @@
 #include "VBO.h"
 #include "world/CubeZone.h"
 #include "world/CubeZoneGeometry.h"
+#include "world/ZoneList.h"
 
 #include <random>
 
@@ -96,7 +97,7 @@ TEST_F(ZoneGeometry, IndexedHiddenFaceCheckGivesExactlyTheNaiveFaces) {
         // Exact duplicates hide each other's faces.
         zones.push_back(zones[0]);
         VBO vbo;
-        buildRegionGeometry(zones, vbo);
+        buildRegionGeometry(ZoneList(zones), vbo);
         std::map<unsigned int, std::vector<Float3>> expected = naiveVisibleQuads(zones);
         for (auto& entry : vbo.buckets) {
             const std::vector<Float3>& got = entry.second.verticesQuadVect;
@@ -122,7 +123,7 @@ TEST_F(ZoneGeometry, NeighboursHideOnlyFacesTheyCoverCompletely) {
              Case{"edge only", cubes(solid, Float3(20.f, 20.f, 0.f), Float3(2.f, 2.f, 2.f)), 12},
          }) {
         VBO vbo;
-        buildRegionGeometry({block, c.other}, vbo);
+        buildRegionGeometry(ZoneList({block, c.other}), vbo);
         EXPECT_EQ(quadCount(vbo), c.quads) << c.name;
     }
 }
@@ -130,7 +131,7 @@ TEST_F(ZoneGeometry, NeighboursHideOnlyFacesTheyCoverCompletely) {
 TEST_F(ZoneGeometry, TextureCoordinatesFollowTheTypeFlags) {
     CubeZone single(solid, Float3(0.f, 0.f, 0.f), Float3(10.f, 10.f, 10.f));
     VBO vbo;
-    buildZoneGeometry(single, vbo, std::vector<CubeZone>{single});
+    buildRegionGeometry(ZoneList({single}), vbo);
     const TextureBucket& bucket = vbo.buckets.at(getCubeType(solid)->getFaceTexture(0, false));
     EXPECT_EQ(bucket.verticesQuadVect[0], Float3(-5.f, 5.f, -5.f));
     EXPECT_EQ(bucket.texCoordQuadVect[0], Float2(0.f, 0.f));
@@ -141,21 +142,23 @@ TEST_F(ZoneGeometry, TextureCoordinatesFollowTheTypeFlags) {
     getCubeType(solid)->noDivideBy8 = false;
     CubeZone wide = cubes(solid, Float3(80.f, 0.f, 0.f), Float3(4.f, 1.f, 1.f));
     VBO divided;
-    buildZoneGeometry(wide, divided, std::vector<CubeZone>{wide});
+    buildRegionGeometry(ZoneList({wide}), divided);
     const TextureBucket& top = divided.buckets.at(getCubeType(solid)->getFaceTexture(0, false));
     EXPECT_FLOAT_EQ(top.texCoordQuadVect[0].x(), 0.f);
     EXPECT_FLOAT_EQ(top.texCoordQuadVect[2].x(), 0.5f);
 }
 
 TEST_F(ZoneGeometry, ShadowTrianglesAndShadowedFaces) {
-    CubeZone zone(solid, Float3(5.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f));
-    zone.shadowTriangles[3] = {Float3(0.f, 5.f, 0.f), Float3(1.f, 5.f, 0.f), Float3(0.f, 5.f, 1.f)};
-    zone.faceAwayFromLight[0] = true; // -X: the left face takes the shadowed texture
+    ZoneList zones({CubeZone(solid, Float3(5.f, 5.f, 5.f), Float3(10.f, 10.f, 10.f))});
+    std::vector<Float3> faces[6];
+    faces[3] = {Float3(0.f, 5.f, 0.f), Float3(1.f, 5.f, 0.f), Float3(0.f, 5.f, 1.f)};
+    zones.setShadowTriangles(0, ShadowTriangleLists(faces));
+    zones[0].faceAwayFromLight[0] = true; // -X: the left face takes the shadowed texture
     CubeType* type = getCubeType(solid);
     unsigned int overlay = type->getShadowTexture();
 
     VBO vbo;
-    buildZoneGeometry(zone, vbo, std::vector<CubeZone>{zone});
+    buildRegionGeometry(zones, vbo);
     const TextureBucket& shadow = vbo.buckets.at(overlay);
     EXPECT_TRUE(shadow.blended);
     ASSERT_EQ(shadow.verticesTriVect.size(), 3u);
@@ -165,7 +168,7 @@ TEST_F(ZoneGeometry, ShadowTrianglesAndShadowedFaces) {
 
     isStaticShadowDisplayed = false;
     VBO plain;
-    buildZoneGeometry(zone, plain, std::vector<CubeZone>{zone});
+    buildRegionGeometry(zones, plain);
     EXPECT_EQ(plain.buckets.count(overlay), 0u);
 }
 

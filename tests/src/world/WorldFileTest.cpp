@@ -7,10 +7,13 @@ namespace {
 
 using WorldFile = CubeWorldTest;
 
+ZoneList& zonesAt(const Float3& point) {
+    return worldIndexator->getRegion(worldIndexator->regionIndexOf(point))->cubeZones;
+}
+
 CubeZone& onlyZoneAt(const Float3& point) {
-    WorldRegion* region = worldIndexator->getRegion(worldIndexator->regionIndexOf(point));
-    EXPECT_EQ(region->cubeZones.size(), 1u);
-    return region->cubeZones.at(0);
+    EXPECT_EQ(zonesAt(point).size(), 1u);
+    return zonesAt(point).at(0);
 }
 
 TEST_F(WorldFile, EmptyWorldIsExactly165Bytes) {
@@ -30,11 +33,12 @@ TEST_F(WorldFile, SaveLoadSaveGivesIdenticalBytesAndKeepsEveryField) {
     ASSERT_TRUE(world->addZone(Float3(-400.f, 35.f, 5.f), Float3(10.f, 10.f, 10.f), 1));
     ASSERT_TRUE(world->addObject(Float3(3.f, 4.f, 500.f), 7));
     CubeZone& shaded = onlyZoneAt(Float3(15.f, 5.f, 25.f));
-    shaded.reserved = 42;
     shaded.faceAwayFromLight[1] = true;
     shaded.faceAwayFromLight[4] = true;
-    shaded.shadowTriangles[3] = {Float3(0.f, 5.f, 0.f), Float3(1.f, 5.f, 0.f),
-                                 Float3(0.f, 5.f, 1.f)};
+    std::vector<Float3> faces[6];
+    faces[3] = {Float3(0.f, 5.f, 0.f), Float3(1.f, 5.f, 0.f), Float3(0.f, 5.f, 1.f)};
+    zonesAt(Float3(15.f, 5.f, 25.f)).setShadowTriangles(0, ShadowTriangleLists(faces));
+    zonesAt(Float3(15.f, 5.f, 25.f)).setReserved(0, 42);
 
     std::string first = directory + "/first.dat";
     std::string second = directory + "/second.dat";
@@ -51,10 +55,11 @@ TEST_F(WorldFile, SaveLoadSaveGivesIdenticalBytesAndKeepsEveryField) {
     EXPECT_TRUE(type->noDivideBy8);
     EXPECT_FALSE(world->getCubeType(1)->isCollidable);
     CubeZone& loaded = onlyZoneAt(Float3(15.f, 5.f, 25.f));
-    EXPECT_EQ(loaded.reserved, 42);
+    EXPECT_EQ(zonesAt(Float3(15.f, 5.f, 25.f)).reservedOf(0), 42);
     EXPECT_TRUE(loaded.faceAwayFromLight[1] && loaded.faceAwayFromLight[4]);
     EXPECT_FALSE(loaded.faceAwayFromLight[3]);
-    EXPECT_EQ(loaded.shadowTriangles[3].size(), 3u);
+    EXPECT_TRUE(zonesAt(Float3(15.f, 5.f, 25.f)).shadowTrianglesOf(0)[3] ==
+                ShadowTriangleLists(faces)[3]);
     EXPECT_EQ(worldIndexator->regionOrigin, Int3(-3, -1, -1));
     EXPECT_EQ(worldIndexator->tableRegionSize, Int3(4, 2, 5));
 }
@@ -77,10 +82,9 @@ TEST_F(WorldFile, ExtraBytesAfterABlockAreSkippedAndOddFaceCountsReadAsEmpty) {
         createWorld(16, worldWithBlocks(c.extra, c.faceCount));
         CubeZone& zone = onlyZoneAt(Float3(5.f, 5.f, 5.f));
         EXPECT_EQ(zone.size, Float3(10.f, 10.f, 10.f));
-        for (int face = 0; face < 6; ++face) {
+        for (int face = 0; face < 6; ++face)
             EXPECT_EQ(zone.faceAwayFromLight[face], c.awayFromLight) << c.extra << c.faceCount;
-            EXPECT_TRUE(zone.shadowTriangles[face].empty());
-        }
+        EXPECT_TRUE(zonesAt(Float3(5.f, 5.f, 5.f)).shadowTrianglesOf(0).empty());
         WorldRegion* region = worldIndexator->getRegion(Int3(1, 1, 1));
         ASSERT_EQ(region->objects.size(), 1u);
         EXPECT_EQ(region->objects.front().position, Float3(1.f, 2.f, 3.f));
