@@ -19,8 +19,11 @@ static const char* const preamble =
     "equipo de programacion para el depuracion del programa :\n\n";
 
 std::string buildFailureReportText(const char* date, const char* file, const char* condition,
-                                   int line, const char* time, const char* message) {
+                                   int line, const char* time, const char* message,
+                                   const std::string& headline) {
     std::string text = preamble;
+    if (!headline.empty())
+        text += headline + "\n";
     text += "\n__DATE__ ";
     text += date;
     text += "\n__FILE__ ";
@@ -67,7 +70,13 @@ void endAfterFailure(const std::string& text) {
 
 void failureReport(const char* date, const char* file, const char* condition, int line,
                    const char* time, const char* message) {
-    std::string text = buildFailureReportText(date, file, condition, line, time, message);
+    failureReportWithHeadline(std::string(), date, file, condition, line, time, message);
+}
+
+void failureReportWithHeadline(const std::string& headline, const char* date, const char* file,
+                               const char* condition, int line, const char* time,
+                               const char* message) {
+    std::string text = buildFailureReportText(date, file, condition, line, time, message, headline);
     // A hooked failure is an outcome its hook's installer handles: no window, no stderr line.
     if (!failureHook)
         errorMessage(text);

@@ -12,6 +12,12 @@ extern const char* programVersion;
 
 [[noreturn]] void failureReport(const char* date, const char* file, const char* condition, int line,
                                 const char* time, const char* message);
+// The same report for a failure whose cause someone other than the engine's developers can fix
+// (a script's writer): the headline saying what was wrong, in words, comes first after the
+// preamble.
+[[noreturn]] void failureReportWithHeadline(const std::string& headline, const char* date,
+                                            const char* file, const char* condition, int line,
+                                            const char* time, const char* message);
 
 // Shows the text in the "Problem" window (when a display is available and dialogs are allowed)
 // and writes "ERROR : " and the text to stderr. Returns.
@@ -30,7 +36,8 @@ FailureHook setFailureHook(FailureHook hook);
 [[noreturn]] void endAfterFailure(const std::string& text);
 
 std::string buildFailureReportText(const char* date, const char* file, const char* condition,
-                                   int line, const char* time, const char* message);
+                                   int line, const char* time, const char* message,
+                                   const std::string& headline = std::string());
 // The report's last lines: "Condition: ..." and "Message: ...", each only when present, joined
 // by a line break (empty when both are absent).
 std::string failureDetailsText(const char* condition, const char* message);

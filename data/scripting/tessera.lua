@@ -383,8 +383,9 @@ function loadGame(path) end
 ---@param value any
 function print(value) end
 
----Ends the game when the condition, read as a whole number, is 0: true, false and nil read as 0.
----@param condition number
+---Ends the game when the condition is false, or (anything but true and false) reads as the
+---whole number 0: nil, tables and strings that are not numbers do.
+---@param condition boolean|number
 function assert(condition) end
 
 ---Milliseconds, for differences.

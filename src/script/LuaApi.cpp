@@ -1,8 +1,6 @@
-// The script API: native functions registered as globals of the interpreter. Each checks its
-// argument count, converts its arguments and calls the engine part that owns the effect.
-//
-// Argument counts are checked as `argc == N` in some functions and `lua_gettop(lua) == N` in
-// others: reports print the condition as written and tests read it, so both spellings stay.
+// The script API: native functions registered as globals of the interpreter. The registration
+// table at the end gives each its argument count, checked before it runs; each converts its
+// arguments and calls the engine part that owns the effect.
 #include "script/LuaApi.h"
 
 #include "Animated3DModel.h"
@@ -78,7 +76,9 @@ template <typename Resource> Resource* resourceArg(lua_State* lua, int i, const 
     using Kind = ScriptHandleKind<Resource>;
     Resource* handle = static_cast<Resource*>(handleArg(lua, i, function, Kind::name));
     if (handle == nullptr)
-        scriptCheckFailed(__DATE__, __FILE__, Kind::nilCondition, __LINE__, __TIME__, nullptr);
+        scriptCheckFailed(
+            __DATE__, __FILE__, Kind::nilCondition, __LINE__, __TIME__,
+            (std::string(function) + ": the " + Kind::name + " handle is nil").c_str());
     SCRIPT_ASSERT_MSG(LuaFuncs::resources.has(handle),
                       std::string(function) + ": the argument is not a loaded " + Kind::name +
                           (Kind::isUnloadable ? " (already unloaded?)" : ""));
@@ -154,15 +154,11 @@ int64_t counterMicroseconds() {
 // ---- World and cubes ----------------------------------------------------------------------------
 
 int l_isEditorMode(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     lua_pushinteger(lua, requireWorld("isEditorMode").editorMode ? 1 : 0);
     return 1;
 }
 
 int l_startCubeCreation(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     Float3 p = placedPositionArg(lua, 1, "startCubeCreation");
     World& world = requireWorld("startCubeCreation");
     requireRoomFor(p, "startCubeCreation: position " + positionText(p));
@@ -172,8 +168,6 @@ int l_startCubeCreation(lua_State* lua) {
 }
 
 int l_manageCubeCreation(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     World& world = requireWorld("manageCubeCreation");
     bool confirmed = false;
     Int3 start(0, 0, 0), current(0, 0, 0);
@@ -187,8 +181,6 @@ int l_manageCubeCreation(lua_State* lua) {
 }
 
 int l_createCube(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 7);
     World& world = requireWorld("createCube");
     float edge = IndexedWorld::getSizeOneCube();
     Float3 from = placedPointArg(lua, 1, "createCube", "corner") * edge;
@@ -204,8 +196,6 @@ int l_createCube(lua_State* lua) {
 }
 
 int l_removeCube(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     requireWorld("removeCube");
     lua_pushboolean(lua, worldIndexator->removeZoneAt(
                              Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)), false));
@@ -213,8 +203,6 @@ int l_removeCube(lua_State* lua) {
 }
 
 int l_isCollidingPoint(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     World& world = requireWorld("isCollidingPoint");
     lua_pushboolean(
         lua, world.isCollidingPoint(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3))));
@@ -224,8 +212,6 @@ int l_isCollidingPoint(lua_State* lua) {
 // ---- Objects ------------------------------------------------------------------------------------
 
 int l_createObject(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 4);
     World& world = requireWorld("createObject");
     Float3 p = placedPositionArg(lua, 1, "createObject");
     int type = intArg(lua, 4);
@@ -236,8 +222,6 @@ int l_createObject(lua_State* lua) {
 }
 
 int l_removeObject(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     requireWorld("removeObject");
     lua_pushboolean(lua, worldIndexator->removeObjectAt(
                              Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)), false));
@@ -245,21 +229,16 @@ int l_removeObject(lua_State* lua) {
 }
 
 int l_getDistanceToPlayer(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     requireCurrentObject("getDistanceToPlayer");
     lua_pushnumber(lua, currentObjectDistanceToPlayer());
     return 1;
 }
 
 int l_getCurrentObjectPosition(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     return pushFloat3(lua, requireCurrentObject("getCurrentObjectPosition").position);
 }
 
 int l_setCurrentObjectPosition(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     Float3 p = placedPositionArg(lua, 1, "setCurrentObjectPosition");
     if (CustomObject* currentObject = currentCustomObject()) {
         requireRoomFor(p, "position " + positionText(p));
@@ -271,7 +250,6 @@ int l_setCurrentObjectPosition(lua_State* lua) {
 }
 
 int l_setObjectLocalVariables(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 5);
     CustomObject& object = requireCurrentObject("setObjectLocalVariables");
     for (int i = 0; i < 3; ++i)
         object.localFloats[i] = floatArg(lua, i + 1);
@@ -281,7 +259,6 @@ int l_setObjectLocalVariables(lua_State* lua) {
 }
 
 int l_getObjectLocalVariables(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     CustomObject& object = requireCurrentObject("getObjectLocalVariables");
     for (float f : object.localFloats)
         lua_pushnumber(lua, f);
@@ -290,8 +267,7 @@ int l_getObjectLocalVariables(lua_State* lua) {
     return 5;
 }
 
-int l_autoDestroyCurrentObject(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
+int l_autoDestroyCurrentObject(lua_State*) {
     requireCurrentObject("autoDestroyCurrentObject").autoDestroy = true;
     return 0;
 }
@@ -299,21 +275,16 @@ int l_autoDestroyCurrentObject(lua_State* lua) {
 // ---- Player -------------------------------------------------------------------------------------
 
 int l_setPlayerPosition(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     Float3 p = placedPositionArg(lua, 1, "setPlayerPosition");
     requirePlayer("setPlayerPosition").position() = p;
     return 0;
 }
 
 int l_getPlayerPosition(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     return pushFloat3(lua, requirePlayer("getPlayerPosition").position());
 }
 
 int l_setPlayerSpeed(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     Player& player = requirePlayer("setPlayerSpeed");
     player.forwardSpeed = floatArg(lua, 1) * 0.01f;
     player.verticalSpeed = floatArg(lua, 2) * 0.01f;
@@ -322,7 +293,6 @@ int l_setPlayerSpeed(lua_State* lua) {
 }
 
 int l_getPlayerSpeed(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     Player& player = requirePlayer("getPlayerSpeed");
     return pushFloat3(lua, Float3(player.forwardSpeed * 100, player.verticalSpeed * 100,
                                   player.strafeSpeed * 100));
@@ -337,28 +307,22 @@ int setMovement(lua_State* lua, int type, const char* function) {
 }
 
 int l_setPlayerMovementWalk(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     return setMovement(lua, MVT_TYPE_WALK, "setPlayerMovementWalk");
 }
 
 int l_setPlayerMovementCar(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     return setMovement(lua, MVT_TYPE_CAR, "setPlayerMovementCar");
 }
 
 int l_setPlayerMovementFly(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     return setMovement(lua, MVT_TYPE_FLY, "setPlayerMovementFly");
 }
 
 int l_setPlayerMovementNone(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     return setMovement(lua, MVT_TYPE_NONE, "setPlayerMovementNone");
 }
 
 int l_getPlayerMovementType(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     lua_pushinteger(lua, requirePlayer("getPlayerMovementType").mvtType);
     return 1;
 }
@@ -366,8 +330,6 @@ int l_getPlayerMovementType(lua_State* lua) {
 // ---- Camera and drawing -------------------------------------------------------------------------
 
 int l_setCameraAngleAndDistance(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     Player& player = requirePlayer("setCameraAngleAndDistance");
     Camera& camera = GLManager::scene3D->camera;
     camera.setAngleX(floatArg(lua, 1));
@@ -377,15 +339,12 @@ int l_setCameraAngleAndDistance(lua_State* lua) {
 }
 
 int l_getCameraAngleAndDistance(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 0);
     Camera& camera = GLManager::scene3D->camera;
     return pushFloat3(lua, Float3(camera.angleX(), camera.angleY(),
                                   requirePlayer("getCameraAngleAndDistance").cameraDistance));
 }
 
 int l_draw3DWorld(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     int64_t start = counterMicroseconds();
     World& world = requireWorld("draw3DWorld");
     world.placeCamera();
@@ -395,52 +354,42 @@ int l_draw3DWorld(lua_State* lua) {
 }
 
 int l_move3DPosition(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     glTranslatef(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3));
     return 0;
 }
 
 int l_setCurrentPosition(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     glLoadMatrixf(GLManager::scene3D->viewMatrix.m);
     glTranslatef(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3));
     return 0;
 }
 
 int l_rotatePosition(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     rotateDegrees(Float3(floatArg(lua, 1), floatArg(lua, 2), floatArg(lua, 3)));
     return 0;
 }
 
 int l_setColor(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 4);
     int r = intArg(lua, 1), g = intArg(lua, 2), b = intArg(lua, 3), a = intArg(lua, 4);
-    SCRIPT_ASSERT(r < 256 && g < 256 && b < 256 && a < 256);
-    SCRIPT_ASSERT(r >= 0 && g >= 0 && b >= 0 && a >= 0);
+    const char* range = "setColor: each component is a whole number from 0 to 255";
+    SCRIPT_ASSERT_MSG(r < 256 && g < 256 && b < 256 && a < 256, range);
+    SCRIPT_ASSERT_MSG(r >= 0 && g >= 0 && b >= 0 && a >= 0, range);
     glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
                static_cast<GLubyte>(a));
     return 0;
 }
 
 int l_setFogColor(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     int r = intArg(lua, 1), g = intArg(lua, 2), b = intArg(lua, 3);
-    SCRIPT_ASSERT(r < 256 && g < 256 && b < 256);
-    SCRIPT_ASSERT(r >= 0 && g >= 0 && b >= 0);
+    const char* range = "setFogColor: each component is a whole number from 0 to 255";
+    SCRIPT_ASSERT_MSG(r < 256 && g < 256 && b < 256, range);
+    SCRIPT_ASSERT_MSG(r >= 0 && g >= 0 && b >= 0, range);
     LuaFuncs::fogColour = Color(static_cast<unsigned char>(r), static_cast<unsigned char>(g),
                                 static_cast<unsigned char>(b), 255);
     return 0;
 }
 
-int l_clearBackground(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
+int l_clearBackground(lua_State*) {
     GLManager::clearBackground(LuaFuncs::fogColour);
     return 0;
 }
@@ -448,8 +397,6 @@ int l_clearBackground(lua_State* lua) {
 // ---- 2D -----------------------------------------------------------------------------------------
 
 int l_draw2DWorld(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     int64_t start = counterMicroseconds();
     World& world = requireWorld("draw2DWorld");
     GLManager::scene2D->apply();
@@ -461,24 +408,18 @@ int l_draw2DWorld(lua_State* lua) {
 }
 
 int l_getWindowSize(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     lua_pushinteger(lua, GLManager::scene2D->virtualSize.x());
     lua_pushinteger(lua, GLManager::scene2D->virtualSize.y());
     return 2;
 }
 
 int l_drawText(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     requireFont("drawText")
         .drawText(Float2(1, 1), stringArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
     return 0;
 }
 
 int l_drawTextCenter(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     Font& font = requireFont("drawTextCenter");
     std::string text = stringArg(lua, 1);
     const Int2& size = GLManager::scene2D->virtualSize;
@@ -490,8 +431,6 @@ int l_drawTextCenter(lua_State* lua) {
 // ---- Models -------------------------------------------------------------------------------------
 
 int l_load3DModel(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     Animated3DModel* model = new Animated3DModel({stringArg(lua, 1)}, 1.f);
     LuaFuncs::resources.add(model);
     lua_pushlightuserdata(lua, model);
@@ -500,7 +439,6 @@ int l_load3DModel(lua_State* lua) {
 
 int l_load3DModelAnimated(lua_State* lua) {
     int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc >= 2);
     std::vector<std::string> paths;
     for (int i = 2; i <= argc; ++i)
         paths.push_back(stringArg(lua, i));
@@ -514,22 +452,16 @@ int l_load3DModelAnimated(lua_State* lua) {
 }
 
 int l_draw3DModel(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     resourceArg<Animated3DModel>(lua, 1, "draw3DModel")->draw();
     return 0;
 }
 
 int l_unload3DModel(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     LuaFuncs::resources.deleteModel(resourceArg<Animated3DModel>(lua, 1, "unload3DModel"));
     return 0;
 }
 
 int l_setModelAnimationSpeed(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 2);
     Animated3DModel* model = resourceArg<Animated3DModel>(lua, 1, "setModelAnimationSpeed");
     double speed = lua_tonumber(lua, 2);
     SCRIPT_ASSERT_MSG(!std::isnan(speed), "setModelAnimationSpeed: speed nan is not a number");
@@ -538,15 +470,11 @@ int l_setModelAnimationSpeed(lua_State* lua) {
 }
 
 int l_stopModelAnimation(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     resourceArg<Animated3DModel>(lua, 1, "stopModelAnimation")->isAnimating = false;
     return 0;
 }
 
 int l_startModelAnimation(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     resourceArg<Animated3DModel>(lua, 1, "startModelAnimation")->isAnimating = true;
     return 0;
 }
@@ -554,8 +482,6 @@ int l_startModelAnimation(lua_State* lua) {
 // ---- Sprites ------------------------------------------------------------------------------------
 
 int l_load2DSprite(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     Sprite* sprite = GLManager::spriteManager->getSprite(stringArg(lua, 1), 1);
     LuaFuncs::resources.add(sprite);
     lua_pushlightuserdata(lua, sprite);
@@ -563,8 +489,6 @@ int l_load2DSprite(lua_State* lua) {
 }
 
 int l_draw2DSprite(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 3);
     Sprite* sprite = resourceArg<Sprite>(lua, 1, "draw2DSprite");
     sprite->position = Int2(intArg(lua, 2), intArg(lua, 3));
     sprite->isGeometryDirty = true;
@@ -573,8 +497,6 @@ int l_draw2DSprite(lua_State* lua) {
 }
 
 int l_unload2DSprite(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     LuaFuncs::resources.removeSprite(resourceArg<Sprite>(lua, 1, "unload2DSprite"));
     return 0;
 }
@@ -591,15 +513,11 @@ void drawCentred(Sprite* sprite) {
 }
 
 int l_drawSpriteFullscreen(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     drawCentred(resourceArg<Sprite>(lua, 1, "drawSpriteFullscreen"));
     return 0;
 }
 
 int l_drawSpriteFullscreenStretched(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     Sprite* sprite = resourceArg<Sprite>(lua, 1, "drawSpriteFullscreenStretched");
     const Int2& overlay = GLManager::scene2D->virtualSize;
     const Image* image = sprite->images[0];
@@ -615,8 +533,6 @@ int l_drawSpriteFullscreenStretched(lua_State* lua) {
 // ---- Sounds -------------------------------------------------------------------------------------
 
 int l_loadSound(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     SCRIPT_ASSERT_MSG(LuaFuncs::soundCache != NULL, "loadSound: no sound system");
     Sound_Abstract* sound = LuaFuncs::soundCache->getScriptSound(stringArg(lua, 1));
     LuaFuncs::resources.add(sound);
@@ -625,15 +541,11 @@ int l_loadSound(lua_State* lua) {
 }
 
 int l_playSound(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     resourceArg<Sound_Abstract>(lua, 1, "playSound")->play(false);
     return 0;
 }
 
 int l_isPlayingSound(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     lua_pushinteger(lua,
                     resourceArg<Sound_Abstract>(lua, 1, "isPlayingSound")->isPlaying() ? 1 : 0);
     return 1;
@@ -642,18 +554,14 @@ int l_isPlayingSound(lua_State* lua) {
 // ---- Input --------------------------------------------------------------------------------------
 
 int l_getKey(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     std::string chars = stringArg(lua, 1);
-    SCRIPT_ASSERT(chars.size() == 1);
+    SCRIPT_ASSERT_MSG(chars.size() == 1, "getKey: the key is one character, not \"" + chars + "\"");
     lua_pushinteger(lua,
                     GLManager::keyboardManager->isKeyDown(static_cast<unsigned char>(chars[0])));
     return 1;
 }
 
 int l_getMouseInfos(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     for (bool down : GLManager::isMouseButtonDown)
         lua_pushinteger(lua, down ? 1 : 0);
     lua_pushinteger(lua, GLManager::mousePosition.x());
@@ -664,28 +572,22 @@ int l_getMouseInfos(lua_State* lua) {
 // ---- Variables ----------------------------------------------------------------------------------
 
 int l_setGlobalVar(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 2);
-    SCRIPT_ASSERT(lua_isstring(lua, 1));
-    SCRIPT_ASSERT(lua_isnumber(lua, 2));
+    SCRIPT_ASSERT_MSG(lua_isstring(lua, 1), "setGlobalVar: the name is not a string");
+    SCRIPT_ASSERT_MSG(lua_isnumber(lua, 2), "setGlobalVar: the value is not a number");
     LuaFuncs::globalVariables[stringArg(lua, 1)] = intArg(lua, 2);
     return 0;
 }
 
 int l_getGlobalVar(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
-    SCRIPT_ASSERT(lua_isstring(lua, 1));
+    SCRIPT_ASSERT_MSG(lua_isstring(lua, 1), "getGlobalVar: the name is not a string");
     auto it = LuaFuncs::globalVariables.find(stringArg(lua, 1));
     lua_pushinteger(lua, it == LuaFuncs::globalVariables.end() ? 0 : it->second);
     return 1;
 }
 
 int l_addToGlobalVar(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 2);
-    SCRIPT_ASSERT(lua_isstring(lua, 1));
-    SCRIPT_ASSERT(lua_isnumber(lua, 2));
+    SCRIPT_ASSERT_MSG(lua_isstring(lua, 1), "addToGlobalVar: the name is not a string");
+    SCRIPT_ASSERT_MSG(lua_isnumber(lua, 2), "addToGlobalVar: the value is not a number");
     int32_t& value = LuaFuncs::globalVariables[stringArg(lua, 1)];
     value = static_cast<int32_t>(static_cast<int64_t>(value) + intArg(lua, 2));
     lua_pushinteger(lua, value);
@@ -696,7 +598,6 @@ int l_addToGlobalVar(lua_State* lua) {
 
 void requestSaveName(lua_State* lua, std::string& pending, const char* function) {
     int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0 || argc == 1);
     pending = argc == 1
                   ? stringArg(lua, 1)
                   : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
@@ -715,8 +616,6 @@ int l_saveGame(lua_State* lua) {
 // ---- Misc ---------------------------------------------------------------------------------------
 
 int l_print(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
     std::cout << "lua print: ";
     switch (lua_type(lua, 1)) {
     case LUA_TNUMBER:
@@ -744,16 +643,17 @@ int l_print(lua_State* lua) {
     return 0;
 }
 
+// true and false count as themselves; anything else is read as an integer, 0 being false.
 int l_assert(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 1);
-    SCRIPT_ASSERT_MSG(lua_tointeger(lua, 1), "An assert condition into lua script was false.");
+    const char* message = "An assert condition into lua script was false.";
+    if (lua_isboolean(lua, 1))
+        SCRIPT_ASSERT_MSG(lua_toboolean(lua, 1), message);
+    else
+        SCRIPT_ASSERT_MSG(lua_tointeger(lua, 1), message);
     return 0;
 }
 
 int l_getTime(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
     lua_pushinteger(lua, getTimeMs());
     return 1;
 }
@@ -763,16 +663,12 @@ int l_getPeriodDuration(lua_State* lua) {
     return 1;
 }
 
-int l_quitGame(lua_State* lua) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 0);
+int l_quitGame(lua_State*) {
     LuaFuncs::quitRequested = true;
     return 0;
 }
 
 template <typename Setter> int changeConfig(lua_State* lua, Setter set) {
-    int argc = lua_gettop(lua);
-    SCRIPT_ASSERT(argc == 2);
     set(deviceManager->config, stringArg(lua, 1));
     return 0;
 }
@@ -798,7 +694,6 @@ int l_changeConfigValueDouble(lua_State* lua) {
 }
 
 int l_cartesianCoordFromSphericalCoord(lua_State* lua) {
-    SCRIPT_ASSERT(lua_gettop(lua) == 3);
     const float pi = 3.1415927f;
     float a = floatArg(lua, 1) * pi / 180.f;
     float b = -floatArg(lua, 2) * pi / 180.f - pi / 2.f;
@@ -811,26 +706,153 @@ int l_cartesianCoordFromSphericalCoord(lua_State* lua) {
 
 // ---- Registration -------------------------------------------------------------------------------
 
-// Every API function runs inside this wrapper. A failed check of the script's arguments in
-// development mode is a ScriptFault: caught here, where no C++ object of the function is left,
-// it becomes a Lua error at the script's calling line, which unwinds the script back to the
-// host's protected call. A function that ran the script again (draw3DWorld drawing objects)
-// and found it failing ends the calling script the same way. Lua errors are longjmps: none may
-// be raised while a C++ object with a destructor lives between here and the check.
-template <lua_CFunction function> int guarded(lua_State* lua) {
+struct ApiFunction {
+    const char* name;
+    lua_CFunction function;
+    ArgumentCount count;
+};
+
+constexpr ArgumentCount exactly(int count) {
+    return {count, count};
+}
+
+constexpr ArgumentCount atLeast(int count) {
+    return {count, -1};
+}
+
+// The functions in the order they are registered, each with the argument count it accepts: the
+// one place that says so (the script reference is checked against it).
+const ApiFunction apiFunctions[] = {
+    {"load3DModel", l_load3DModel, exactly(1)},
+    {"load3DModelAnimated", l_load3DModelAnimated, atLeast(2)},
+    {"draw3DModel", l_draw3DModel, exactly(1)},
+    {"unload3DModel", l_unload3DModel, exactly(1)},
+    {"load2DSprite", l_load2DSprite, exactly(1)},
+    {"draw2DSprite", l_draw2DSprite, exactly(3)},
+    {"unload2DSprite", l_unload2DSprite, exactly(1)},
+    {"drawText", l_drawText, exactly(3)},
+    {"drawTextCenter", l_drawTextCenter, exactly(1)},
+    {"print", l_print, exactly(1)},
+    {"assert", l_assert, exactly(1)},
+    {"isEditorMode", l_isEditorMode, exactly(0)},
+    {"getKey", l_getKey, exactly(1)},
+    {"getMouseInfos", l_getMouseInfos, exactly(0)},
+    {"getDistanceToPlayer", l_getDistanceToPlayer, exactly(0)},
+    {"move3DPosition", l_move3DPosition, exactly(3)},
+    {"getPeriodDuration", l_getPeriodDuration, exactly(0)},
+    {"setGlobalVar", l_setGlobalVar, exactly(2)},
+    {"getGlobalVar", l_getGlobalVar, exactly(1)},
+    {"addToGlobalVar", l_addToGlobalVar, exactly(2)},
+    {"getTime", l_getTime, exactly(0)},
+    {"getWindowSize", l_getWindowSize, exactly(0)},
+    {"quitGame", l_quitGame, exactly(0)},
+    {"loadGame", l_loadGame, {0, 1}},
+    {"saveGame", l_saveGame, {0, 1}},
+    {"setPlayerPosition", l_setPlayerPosition, exactly(3)},
+    {"getPlayerPosition", l_getPlayerPosition, exactly(0)},
+    {"setPlayerSpeed", l_setPlayerSpeed, exactly(3)},
+    {"getPlayerSpeed", l_getPlayerSpeed, exactly(0)},
+    {"setCameraAngleAndDistance", l_setCameraAngleAndDistance, exactly(3)},
+    {"getCameraAngleAndDistance", l_getCameraAngleAndDistance, exactly(0)},
+    {"setCurrentPosition", l_setCurrentPosition, exactly(3)},
+    {"rotatePosition", l_rotatePosition, exactly(3)},
+    {"getCurrentObjectPosition", l_getCurrentObjectPosition, exactly(0)},
+    {"setCurrentObjectPosition", l_setCurrentObjectPosition, exactly(3)},
+    {"setModelAnimationSpeed", l_setModelAnimationSpeed, exactly(2)},
+    {"stopModelAnimation", l_stopModelAnimation, exactly(1)},
+    {"startModelAnimation", l_startModelAnimation, exactly(1)},
+    {"setPlayerMovementWalk", l_setPlayerMovementWalk, exactly(0)},
+    {"setPlayerMovementCar", l_setPlayerMovementCar, exactly(0)},
+    {"setPlayerMovementFly", l_setPlayerMovementFly, exactly(0)},
+    {"setPlayerMovementNone", l_setPlayerMovementNone, exactly(0)},
+    {"getPlayerMovementType", l_getPlayerMovementType, exactly(0)},
+    {"setObjectLocalVariables", l_setObjectLocalVariables, exactly(5)},
+    {"getObjectLocalVariables", l_getObjectLocalVariables, exactly(0)},
+    {"autoDestroyCurrentObject", l_autoDestroyCurrentObject, exactly(0)},
+    {"loadSound", l_loadSound, exactly(1)},
+    {"playSound", l_playSound, exactly(1)},
+    {"isPlayingSound", l_isPlayingSound, exactly(1)},
+    {"setColor", l_setColor, exactly(4)},
+    {"setFogColor", l_setFogColor, exactly(3)},
+    {"drawSpriteFullscreen", l_drawSpriteFullscreen, exactly(1)},
+    {"drawSpriteFullscreenStretched", l_drawSpriteFullscreenStretched, exactly(1)},
+    {"clearBackground", l_clearBackground, exactly(0)},
+    {"draw2DWorld", l_draw2DWorld, exactly(0)},
+    {"draw3DWorld", l_draw3DWorld, exactly(0)},
+    {"startCubeCreation", l_startCubeCreation, exactly(3)},
+    {"manageCubeCreation", l_manageCubeCreation, exactly(0)},
+    {"createCube", l_createCube, exactly(7)},
+    {"isCollidingPoint", l_isCollidingPoint, exactly(3)},
+    {"createObject", l_createObject, exactly(4)},
+    {"removeCube", l_removeCube, exactly(3)},
+    {"removeObject", l_removeObject, exactly(3)},
+    {"changeConfigValueInt", l_changeConfigValueInt, exactly(2)},
+    {"changeConfigValueBool", l_changeConfigValueBool, exactly(2)},
+    {"changeConfigValueString", l_changeConfigValueString, exactly(2)},
+    {"changeConfigValueDouble", l_changeConfigValueDouble, exactly(2)},
+    {"cartesianCoordFromSphericalCoord", l_cartesianCoordFromSphericalCoord, exactly(3)},
+};
+
+std::string argumentsText(int count) {
+    return count == 1 ? "1 argument" : std::to_string(count) + " arguments";
+}
+
+std::string expectedCountText(ArgumentCount count) {
+    if (count.most < 0)
+        return "at least " + argumentsText(count.least);
+    if (count.most == 0)
+        return "no arguments";
+    if (count.least == count.most)
+        return argumentsText(count.least);
+    return std::to_string(count.least) + (count.most == count.least + 1 ? " or " : " to ") +
+           std::to_string(count.most) + " arguments";
+}
+
+// The count's check as the reports have always printed it, e.g. "argc == 4".
+std::string countCondition(ArgumentCount count) {
+    if (count.most < 0)
+        return "argc >= " + std::to_string(count.least);
+    std::string condition;
+    for (int n = count.least; n <= count.most; ++n)
+        condition += (condition.empty() ? "argc == " : " || argc == ") + std::to_string(n);
+    return condition;
+}
+
+void requireArgumentCount(lua_State* lua, const ApiFunction& api) {
+    int argc = lua_gettop(lua);
+    if (!api.count.accepts(argc))
+        throw ScriptFault{__DATE__,
+                          __FILE__,
+                          countCondition(api.count),
+                          __LINE__,
+                          __TIME__,
+                          std::string(api.name) + " expects " + expectedCountText(api.count) +
+                              ", got " + std::to_string(argc)};
+}
+
+// Every API function runs inside this wrapper, which checks its argument count first. A failed
+// check of what the script handed it is a ScriptFault, caught here where no C++ object of the
+// function is left. Outside development mode it ends the game through the failure report,
+// headed by the script line and the function; in development mode the same sentence becomes a
+// Lua error, which unwinds the script back to the host's protected call. A function that ran the
+// script again (draw3DWorld drawing objects) and found it failing ends the calling script the
+// same way. Lua errors are longjmps: none may be raised while a C++ object with a destructor
+// lives between here and the check.
+int callApiFunction(lua_State* lua) {
+    const ApiFunction& api =
+        *static_cast<const ApiFunction*>(lua_touserdata(lua, lua_upvalueindex(1)));
     int results = 0;
     bool isFault = false;
     try {
-        results = function(lua);
+        requireArgumentCount(lua, api);
+        results = api.function(lua);
     } catch (const ScriptFault& fault) {
-        luaL_where(lua, 1);
-        lua_pushlstring(lua, fault.text.data(), fault.text.size());
+        std::string error = tellScriptFault(lua, api.name, fault);
+        lua_pushlstring(lua, error.data(), error.size());
         isFault = true;
     }
-    if (isFault) {
-        lua_concat(lua, 2);
+    if (isFault)
         return lua_error(lua);
-    }
     if (LuaFuncs::isWaiting())
         return luaL_error(lua, "the script stopped on an error");
     return results;
@@ -838,77 +860,21 @@ template <lua_CFunction function> int guarded(lua_State* lua) {
 
 } // namespace
 
+bool ArgumentCount::accepts(int count) const {
+    return count >= least && (most < 0 || count <= most);
+}
+
+std::vector<ScriptApiFunction> scriptApiFunctions() {
+    std::vector<ScriptApiFunction> functions;
+    for (const ApiFunction& f : apiFunctions)
+        functions.push_back({f.name, f.count});
+    return functions;
+}
+
 void registerScriptApi(lua_State* lua) {
-    const luaL_Reg functions[] = {
-        {"load3DModel", guarded<l_load3DModel>},
-        {"load3DModelAnimated", guarded<l_load3DModelAnimated>},
-        {"draw3DModel", guarded<l_draw3DModel>},
-        {"unload3DModel", guarded<l_unload3DModel>},
-        {"load2DSprite", guarded<l_load2DSprite>},
-        {"draw2DSprite", guarded<l_draw2DSprite>},
-        {"unload2DSprite", guarded<l_unload2DSprite>},
-        {"drawText", guarded<l_drawText>},
-        {"drawTextCenter", guarded<l_drawTextCenter>},
-        {"print", guarded<l_print>},
-        {"assert", guarded<l_assert>},
-        {"isEditorMode", guarded<l_isEditorMode>},
-        {"getKey", guarded<l_getKey>},
-        {"getMouseInfos", guarded<l_getMouseInfos>},
-        {"getDistanceToPlayer", guarded<l_getDistanceToPlayer>},
-        {"move3DPosition", guarded<l_move3DPosition>},
-        {"getPeriodDuration", guarded<l_getPeriodDuration>},
-        {"setGlobalVar", guarded<l_setGlobalVar>},
-        {"getGlobalVar", guarded<l_getGlobalVar>},
-        {"addToGlobalVar", guarded<l_addToGlobalVar>},
-        {"getTime", guarded<l_getTime>},
-        {"getWindowSize", guarded<l_getWindowSize>},
-        {"quitGame", guarded<l_quitGame>},
-        {"loadGame", guarded<l_loadGame>},
-        {"saveGame", guarded<l_saveGame>},
-        {"setPlayerPosition", guarded<l_setPlayerPosition>},
-        {"getPlayerPosition", guarded<l_getPlayerPosition>},
-        {"setPlayerSpeed", guarded<l_setPlayerSpeed>},
-        {"getPlayerSpeed", guarded<l_getPlayerSpeed>},
-        {"setCameraAngleAndDistance", guarded<l_setCameraAngleAndDistance>},
-        {"getCameraAngleAndDistance", guarded<l_getCameraAngleAndDistance>},
-        {"setCurrentPosition", guarded<l_setCurrentPosition>},
-        {"rotatePosition", guarded<l_rotatePosition>},
-        {"getCurrentObjectPosition", guarded<l_getCurrentObjectPosition>},
-        {"setCurrentObjectPosition", guarded<l_setCurrentObjectPosition>},
-        {"setModelAnimationSpeed", guarded<l_setModelAnimationSpeed>},
-        {"stopModelAnimation", guarded<l_stopModelAnimation>},
-        {"startModelAnimation", guarded<l_startModelAnimation>},
-        {"setPlayerMovementWalk", guarded<l_setPlayerMovementWalk>},
-        {"setPlayerMovementCar", guarded<l_setPlayerMovementCar>},
-        {"setPlayerMovementFly", guarded<l_setPlayerMovementFly>},
-        {"setPlayerMovementNone", guarded<l_setPlayerMovementNone>},
-        {"getPlayerMovementType", guarded<l_getPlayerMovementType>},
-        {"setObjectLocalVariables", guarded<l_setObjectLocalVariables>},
-        {"getObjectLocalVariables", guarded<l_getObjectLocalVariables>},
-        {"autoDestroyCurrentObject", guarded<l_autoDestroyCurrentObject>},
-        {"loadSound", guarded<l_loadSound>},
-        {"playSound", guarded<l_playSound>},
-        {"isPlayingSound", guarded<l_isPlayingSound>},
-        {"setColor", guarded<l_setColor>},
-        {"setFogColor", guarded<l_setFogColor>},
-        {"drawSpriteFullscreen", guarded<l_drawSpriteFullscreen>},
-        {"drawSpriteFullscreenStretched", guarded<l_drawSpriteFullscreenStretched>},
-        {"clearBackground", guarded<l_clearBackground>},
-        {"draw2DWorld", guarded<l_draw2DWorld>},
-        {"draw3DWorld", guarded<l_draw3DWorld>},
-        {"startCubeCreation", guarded<l_startCubeCreation>},
-        {"manageCubeCreation", guarded<l_manageCubeCreation>},
-        {"createCube", guarded<l_createCube>},
-        {"isCollidingPoint", guarded<l_isCollidingPoint>},
-        {"createObject", guarded<l_createObject>},
-        {"removeCube", guarded<l_removeCube>},
-        {"removeObject", guarded<l_removeObject>},
-        {"changeConfigValueInt", guarded<l_changeConfigValueInt>},
-        {"changeConfigValueBool", guarded<l_changeConfigValueBool>},
-        {"changeConfigValueString", guarded<l_changeConfigValueString>},
-        {"changeConfigValueDouble", guarded<l_changeConfigValueDouble>},
-        {"cartesianCoordFromSphericalCoord", guarded<l_cartesianCoordFromSphericalCoord>},
-    };
-    for (const luaL_Reg& f : functions)
-        lua_register(lua, f.name, f.func);
+    for (const ApiFunction& f : apiFunctions) {
+        lua_pushlightuserdata(lua, const_cast<ApiFunction*>(&f));
+        lua_pushcclosure(lua, callApiFunction, 1);
+        lua_setglobal(lua, f.name);
+    }
 }

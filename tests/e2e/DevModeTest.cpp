@@ -147,15 +147,16 @@ TEST(DevMode, EveryKindOfBadSaveWaitsAndTheNextFixRecovers) {
          "lua ('in file SCRIPT'): SCRIPT:", ""},
         {"empty", "", "lua ('calling function lua_onInitGame'): attempt to call a nil value", ""},
         {"lua_onInitGame", game("setGlobalVar('score')"),
-         "lua ('calling function lua_onInitGame'): SCRIPT:", ": Condition: argc == 2"},
-        {"lua_loop", game("", "getKey('ab')"),
-         "lua ('calling function lua_loop'): SCRIPT:", ": Condition: chars.size() == 1"},
+         "lua ('calling function lua_onInitGame'): SCRIPT:",
+         ": setGlobalVar expects 2 arguments, got 1"},
+        {"lua_loop", game("", "getKey('ab')"), "lua ('calling function lua_loop'): SCRIPT:",
+         ": getKey: the key is one character, not \"ab\""},
         {"lua_manage_0", game("", "", "local t = nil t.x = 1"),
          "lua ('calling function lua_manage_0'): SCRIPT:",
          ": attempt to index local 't' (a nil value)"},
         {"lua_draw_0", game("", "print('after the world was drawn')", "", "draw3DModel(12)"),
          "lua ('calling function lua_draw_0'): SCRIPT:",
-         ": Message: draw3DModel: the argument is not a model handle"},
+         ": draw3DModel: the argument is not a model handle"},
     };
     w.writeSignalledScript(fixedGame("start"));
     std::vector<std::string> notRead;

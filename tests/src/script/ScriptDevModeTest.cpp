@@ -79,22 +79,25 @@ INSTANTIATE_TEST_SUITE_P(
         WaitingError{"count_check_in_main_chunk",
                      "\nassert(1, 2)",
                      {"lua_loop"},
-                     "lua ('in file SCRIPT'): SCRIPT:3: Condition: argc == 1"},
-        WaitingError{"assert_in_init",
-                     "function lua_onInitGame()\n  calls = calls + 1\n  assert(0)\nend",
-                     {"lua_onInitGame"},
-                     "lua ('calling function lua_onInitGame'): SCRIPT:4: Condition: "
-                     "lua_tointeger(lua, 1)\nMessage: An assert condition into lua script was "
-                     "false."},
-        WaitingError{"handle_check_in_manage",
-                     "function lua_manage_2() calls = calls + 1 draw3DModel(nil) end",
-                     {"lua_manage_2"},
-                     "lua ('calling function lua_manage_2'): SCRIPT:2: Condition: modelp != 0"},
+                     "lua ('in file SCRIPT'): SCRIPT:3: assert expects 1 argument, got "
+                     "2\nCondition: argc == 1"},
+        WaitingError{
+            "assert_in_init",
+            "function lua_onInitGame()\n  calls = calls + 1\n  assert(0)\nend",
+            {"lua_onInitGame"},
+            "lua ('calling function lua_onInitGame'): SCRIPT:4: assert: An assert condition "
+            "into lua script was false.\nCondition: lua_tointeger(lua, 1)"},
+        WaitingError{
+            "handle_check_in_manage",
+            "function lua_manage_2() calls = calls + 1 draw3DModel(nil) end",
+            {"lua_manage_2"},
+            "lua ('calling function lua_manage_2'): SCRIPT:2: draw3DModel: the model handle is "
+            "nil\nCondition: modelp != 0"},
         WaitingError{"value_check_in_loop",
                      "function lua_loop() calls = calls + 1 playSound(12) end",
                      {"lua_loop"},
-                     "lua ('calling function lua_loop'): SCRIPT:2: Message: playSound: the "
-                     "argument is not a sound handle"},
+                     "lua ('calling function lua_loop'): SCRIPT:2: playSound: the argument is not "
+                     "a sound handle"},
         WaitingError{"object_count_not_a_number",
                      "function lua_getNbObjects() calls = calls + 1 return nil end",
                      {"lua_getNbObjects"},

@@ -119,13 +119,10 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    // The error the script waits on ends with the report's message.
+    // The error the script waits on names the script line, then says this.
     static void expectWaitingOn(const std::string& message) {
         const std::string& error = LuaFuncs::scriptError;
-        std::string ending = "Message: " + message;
-        EXPECT_TRUE(error.size() >= ending.size() &&
-                    error.compare(error.size() - ending.size(), ending.size(), ending) == 0)
-            << error;
+        EXPECT_NE(error.find("world.lua:1: " + message), std::string::npos) << error;
     }
 
     std::unique_ptr<LuaFuncs> host;
