@@ -3,6 +3,12 @@
 //
 // Argument counts are checked as `argc == N` in some functions and `lua_gettop(lua) == N` in
 // others: reports print the condition as written and tests read it, so both spellings stay.
+//
+// Lua runs the script's finalizers inside allocations, and a finalizer may call these functions
+// or raise an error, which jumps over C++ frames without their destructors. So every function
+// reads its arguments first (turning string arguments into strings, which allocates, before
+// anything else), then acts, then pushes its results; no reference to an engine object is held
+// across an allocation, and bytes the engine owns are pushed with the collector held.
 #include "script/LuaApi.h"
 
 #include "Animated3DModel.h"
@@ -24,6 +30,7 @@
 #include "script/CustomObject.h"
 #include "script/LuaFuncs.h"
 #include "script/ScriptFault.h"
+#include "script/ScriptWatchdog.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
@@ -60,10 +67,24 @@ int intArg(lua_State* lua, int i) {
         std::numeric_limits<int>::min(), std::min<double>(std::numeric_limits<int>::max(), value)));
 }
 
+// Numbers among the arguments from first to last become strings in place: the conversion
+// allocates, so it comes before anything that a finalizer or an error could harm. stringArg
+// then reads them without allocating in Lua.
+void convertStringArgs(lua_State* lua, int first, int last) {
+    for (int i = first; i <= last; ++i)
+        lua_tolstring(lua, i, nullptr);
+}
+
 std::string stringArg(lua_State* lua, int i) {
     size_t length = 0;
     const char* s = lua_tolstring(lua, i, &length);
     return s ? std::string(s, length) : std::string();
+}
+
+void pushEngineString(lua_State* lua, const std::string& bytes) {
+    LuaFuncs::holdCollector(lua);
+    lua_pushlstring(lua, bytes.data(), bytes.size());
+    LuaFuncs::releaseCollector(lua);
 }
 
 // nil reads as a null handle; any other value that is not a handle is refused by name.
@@ -230,6 +251,9 @@ int l_createObject(lua_State* lua) {
     Float3 p = placedPositionArg(lua, 1, "createObject");
     int type = intArg(lua, 4);
     SCRIPT_ASSERT_MSG(type >= 0, "createObject: negative object type " + std::to_string(type));
+    SCRIPT_ASSERT_MSG(type <= CustomObject::maxType,
+                      "createObject: object type " + std::to_string(type) +
+                          " is beyond the largest, " + std::to_string(CustomObject::maxType));
     requireRoomFor(p, "position " + positionText(p));
     world.indexedWorld->addObject(p, type);
     return 0;
@@ -272,6 +296,7 @@ int l_setCurrentObjectPosition(lua_State* lua) {
 
 int l_setObjectLocalVariables(lua_State* lua) {
     SCRIPT_ASSERT(lua_gettop(lua) == 5);
+    convertStringArgs(lua, 5, 5);
     CustomObject& object = requireCurrentObject("setObjectLocalVariables");
     for (int i = 0; i < 3; ++i)
         object.localFloats[i] = floatArg(lua, i + 1);
@@ -282,11 +307,12 @@ int l_setObjectLocalVariables(lua_State* lua) {
 
 int l_getObjectLocalVariables(lua_State* lua) {
     SCRIPT_ASSERT(lua_gettop(lua) == 0);
-    CustomObject& object = requireCurrentObject("getObjectLocalVariables");
+    const CustomObject& object = requireCurrentObject("getObjectLocalVariables");
+    // Numbers push without allocating; the string is copied before any finalizer can run.
     for (float f : object.localFloats)
         lua_pushnumber(lua, f);
     lua_pushinteger(lua, object.localInt);
-    lua_pushlstring(lua, object.localString.data(), object.localString.size());
+    pushEngineString(lua, object.localString);
     return 5;
 }
 
@@ -314,10 +340,11 @@ int l_getPlayerPosition(lua_State* lua) {
 int l_setPlayerSpeed(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 3);
+    Float3 speed = placedPointArg(lua, 1, "setPlayerSpeed", "speed");
     Player& player = requirePlayer("setPlayerSpeed");
-    player.forwardSpeed = floatArg(lua, 1) * 0.01f;
-    player.verticalSpeed = floatArg(lua, 2) * 0.01f;
-    player.strafeSpeed = floatArg(lua, 3) * 0.01f;
+    player.forwardSpeed = speed.x() * 0.01f;
+    player.verticalSpeed = speed.y() * 0.01f;
+    player.strafeSpeed = speed.z() * 0.01f;
     return 0;
 }
 
@@ -368,11 +395,12 @@ int l_getPlayerMovementType(lua_State* lua) {
 int l_setCameraAngleAndDistance(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 3);
+    Float3 view = placedPointArg(lua, 1, "setCameraAngleAndDistance", "angles and distance");
     Player& player = requirePlayer("setCameraAngleAndDistance");
     Camera& camera = GLManager::scene3D->camera;
-    camera.setAngleX(floatArg(lua, 1));
-    camera.setAngleY(floatArg(lua, 2));
-    player.cameraDistance = floatArg(lua, 3);
+    camera.setAngleX(view.x());
+    camera.setAngleY(view.y());
+    player.cameraDistance = view.z();
     return 0;
 }
 
@@ -387,6 +415,7 @@ int l_draw3DWorld(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 0);
     int64_t start = counterMicroseconds();
+    // The objects' drawing runs the script; nothing it can call destroys the world.
     World& world = requireWorld("draw3DWorld");
     world.placeCamera();
     world.draw();
@@ -451,6 +480,7 @@ int l_draw2DWorld(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 0);
     int64_t start = counterMicroseconds();
+    // The number of object types comes from the script; nothing it can call destroys the world.
     World& world = requireWorld("draw2DWorld");
     GLManager::scene2D->apply();
     Scene2D::setRenderState();
@@ -471,6 +501,7 @@ int l_getWindowSize(lua_State* lua) {
 int l_drawText(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 3);
+    convertStringArgs(lua, 1, 1);
     requireFont("drawText")
         .drawText(Float2(1, 1), stringArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
     return 0;
@@ -479,6 +510,7 @@ int l_drawText(lua_State* lua) {
 int l_drawTextCenter(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 1);
+    convertStringArgs(lua, 1, 1);
     Font& font = requireFont("drawTextCenter");
     std::string text = stringArg(lua, 1);
     const Int2& size = GLManager::scene2D->virtualSize;
@@ -492,6 +524,7 @@ int l_drawTextCenter(lua_State* lua) {
 int l_load3DModel(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 1);
+    convertStringArgs(lua, 1, 1);
     Animated3DModel* model = new Animated3DModel({stringArg(lua, 1)}, 1.f);
     LuaFuncs::resources.add(model);
     lua_pushlightuserdata(lua, model);
@@ -501,6 +534,7 @@ int l_load3DModel(lua_State* lua) {
 int l_load3DModelAnimated(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc >= 2);
+    convertStringArgs(lua, 2, argc);
     std::vector<std::string> paths;
     for (int i = 2; i <= argc; ++i)
         paths.push_back(stringArg(lua, i));
@@ -556,6 +590,7 @@ int l_startModelAnimation(lua_State* lua) {
 int l_load2DSprite(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 1);
+    convertStringArgs(lua, 1, 1);
     Sprite* sprite = GLManager::spriteManager->getSprite(stringArg(lua, 1), 1);
     LuaFuncs::resources.add(sprite);
     lua_pushlightuserdata(lua, sprite);
@@ -617,6 +652,7 @@ int l_drawSpriteFullscreenStretched(lua_State* lua) {
 int l_loadSound(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 1);
+    convertStringArgs(lua, 1, 1);
     SCRIPT_ASSERT_MSG(LuaFuncs::soundCache != NULL, "loadSound: no sound system");
     Sound_Abstract* sound = LuaFuncs::soundCache->getScriptSound(stringArg(lua, 1));
     LuaFuncs::resources.add(sound);
@@ -644,6 +680,7 @@ int l_isPlayingSound(lua_State* lua) {
 int l_getKey(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 1);
+    convertStringArgs(lua, 1, 1);
     std::string chars = stringArg(lua, 1);
     SCRIPT_ASSERT(chars.size() == 1);
     lua_pushinteger(lua,
@@ -668,6 +705,7 @@ int l_setGlobalVar(lua_State* lua) {
     SCRIPT_ASSERT(argc == 2);
     SCRIPT_ASSERT(lua_isstring(lua, 1));
     SCRIPT_ASSERT(lua_isnumber(lua, 2));
+    convertStringArgs(lua, 1, 1);
     LuaFuncs::globalVariables[stringArg(lua, 1)] = intArg(lua, 2);
     return 0;
 }
@@ -676,6 +714,7 @@ int l_getGlobalVar(lua_State* lua) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 1);
     SCRIPT_ASSERT(lua_isstring(lua, 1));
+    convertStringArgs(lua, 1, 1);
     auto it = LuaFuncs::globalVariables.find(stringArg(lua, 1));
     lua_pushinteger(lua, it == LuaFuncs::globalVariables.end() ? 0 : it->second);
     return 1;
@@ -686,6 +725,7 @@ int l_addToGlobalVar(lua_State* lua) {
     SCRIPT_ASSERT(argc == 2);
     SCRIPT_ASSERT(lua_isstring(lua, 1));
     SCRIPT_ASSERT(lua_isnumber(lua, 2));
+    convertStringArgs(lua, 1, 1);
     int32_t& value = LuaFuncs::globalVariables[stringArg(lua, 1)];
     value = static_cast<int32_t>(static_cast<int64_t>(value) + intArg(lua, 2));
     lua_pushinteger(lua, value);
@@ -697,6 +737,7 @@ int l_addToGlobalVar(lua_State* lua) {
 void requestSaveName(lua_State* lua, std::string& pending, const char* function) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 0 || argc == 1);
+    convertStringArgs(lua, 1, argc);
     pending = argc == 1
                   ? stringArg(lua, 1)
                   : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
@@ -770,31 +811,34 @@ int l_quitGame(lua_State* lua) {
     return 0;
 }
 
-template <typename Setter> int changeConfig(lua_State* lua, Setter set) {
+template <typename Setter> int changeConfig(lua_State* lua, Setter set, bool isStringValue) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 2);
+    convertStringArgs(lua, 1, isStringValue ? 2 : 1);
     set(deviceManager->config, stringArg(lua, 1));
     return 0;
 }
 
 int l_changeConfigValueInt(lua_State* lua) {
-    return changeConfig(lua,
-                        [&](XMLSimple& c, const std::string& k) { c.setInt(k, intArg(lua, 2)); });
+    return changeConfig(
+        lua, [&](XMLSimple& c, const std::string& k) { c.setInt(k, intArg(lua, 2)); }, false);
 }
 
 int l_changeConfigValueBool(lua_State* lua) {
     return changeConfig(
-        lua, [&](XMLSimple& c, const std::string& k) { c.setBool(k, lua_toboolean(lua, 2) != 0); });
+        lua, [&](XMLSimple& c, const std::string& k) { c.setBool(k, lua_toboolean(lua, 2) != 0); },
+        false);
 }
 
 int l_changeConfigValueString(lua_State* lua) {
     return changeConfig(
-        lua, [&](XMLSimple& c, const std::string& k) { c.setString(k, stringArg(lua, 2)); });
+        lua, [&](XMLSimple& c, const std::string& k) { c.setString(k, stringArg(lua, 2)); }, true);
 }
 
 int l_changeConfigValueDouble(lua_State* lua) {
     return changeConfig(
-        lua, [&](XMLSimple& c, const std::string& k) { c.setDouble(k, lua_tonumber(lua, 2)); });
+        lua, [&](XMLSimple& c, const std::string& k) { c.setDouble(k, lua_tonumber(lua, 2)); },
+        false);
 }
 
 int l_cartesianCoordFromSphericalCoord(lua_State* lua) {
@@ -811,28 +855,43 @@ int l_cartesianCoordFromSphericalCoord(lua_State* lua) {
 
 // ---- Registration -------------------------------------------------------------------------------
 
+// The text of the fault being raised: kept outside the functions, so that no C++ object lives
+// when Lua jumps.
+std::string faultText;
+
+int raiseFault(lua_State* lua) {
+    LuaFuncs::holdCollector(lua);
+    luaL_where(lua, 1);
+    lua_pushlstring(lua, faultText.data(), faultText.size());
+    lua_concat(lua, 2);
+    LuaFuncs::releaseCollector(lua);
+    return lua_error(lua);
+}
+
 // Every API function runs inside this wrapper. A failed check of the script's arguments in
 // development mode is a ScriptFault: caught here, where no C++ object of the function is left,
 // it becomes a Lua error at the script's calling line, which unwinds the script back to the
 // host's protected call. A function that ran the script again (draw3DWorld drawing objects)
-// and found it failing ends the calling script the same way. Lua errors are longjmps: none may
-// be raised while a C++ object with a destructor lives between here and the check.
+// and found it failing, or stopped by the watchdog, ends the calling script the same way. Lua
+// errors are longjmps: none may be raised while a C++ object with a destructor lives between
+// here and the check.
 template <lua_CFunction function> int guarded(lua_State* lua) {
+    if (LuaFuncs::isClosing)
+        return luaL_error(lua, "the script is being unloaded: the engine cannot be called");
     int results = 0;
     bool isFault = false;
     try {
         results = function(lua);
     } catch (const ScriptFault& fault) {
-        luaL_where(lua, 1);
-        lua_pushlstring(lua, fault.text.data(), fault.text.size());
+        faultText = fault.text;
         isFault = true;
     }
-    if (isFault) {
-        lua_concat(lua, 2);
-        return lua_error(lua);
-    }
+    if (isFault)
+        return raiseFault(lua);
     if (LuaFuncs::isWaiting())
         return luaL_error(lua, "the script stopped on an error");
+    if (ScriptWatchdog::stopReason() != ScriptWatchdog::STOP_NONE)
+        return ScriptWatchdog::raiseStop(lua);
     return results;
 }
 
