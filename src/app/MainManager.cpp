@@ -60,9 +60,11 @@ void catchInterrupts(bool isCaught) {
         sigaction(signal, &action, nullptr);
 }
 
-// Asked by the watchdog while a script callback runs long.
-bool isEndWanted() {
-    GLManager::processEvents();
+// Asked by the watchdog while a script callback runs: an interrupt at every check, the window's
+// close only once the callback has run long and the window's events may be pumped.
+bool isEndWanted(bool mayPumpEvents) {
+    if (mayPumpEvents)
+        GLManager::processEvents();
     return GLManager::isWindowClosed || isInterrupted;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 int ScriptWatchdog::timeoutSeconds = 10;
-bool (*ScriptWatchdog::isEndWanted)() = nullptr;
+bool (*ScriptWatchdog::isEndWanted)(bool mayPumpEvents) = nullptr;
 int ScriptWatchdog::depth = 0;
 ScriptWatchdog::Stop ScriptWatchdog::stop = STOP_NONE;
 char ScriptWatchdog::callback[64] = "";
@@ -63,10 +63,12 @@ void ScriptWatchdog::check(lua_State* lua) {
     int64_t elapsed = now - started;
     if (timeoutSeconds > 0 && elapsed > timeoutSeconds * int64_t(1000000)) {
         stopWith(lua, STOP_TIMEOUT);
-    } else if (isEndWanted && elapsed > longCallbackMicroseconds &&
-               now - lastPump > pumpPeriodMicroseconds) {
-        lastPump = now;
-        if (isEndWanted())
+    } else if (isEndWanted) {
+        bool mayPump =
+            elapsed > longCallbackMicroseconds && now - lastPump > pumpPeriodMicroseconds;
+        if (mayPump)
+            lastPump = now;
+        if (isEndWanted(mayPump))
             stopWith(lua, STOP_QUIT);
     }
 }

@@ -7,10 +7,10 @@ struct lua_State;
 
 // Stops a script that does not give control back. A count hook runs every few thousand
 // instructions of the script: it stops the callback once it has run longer than the time limit
-// (a Lua error naming it and the line it was on), and, once a callback has run long, pumps the
-// window's events now and then and stops the script when the program is to end (the window
-// closed, an interrupt). Calls into the script nest (an API function draws objects, which calls
-// their functions): the outermost names the callback and starts the clock.
+// (a Lua error naming it and the line it was on), and stops the script when the program is to
+// end: at once on an interrupt, on the window's close once a callback has run long (its events
+// are pumped now and then from then on). Calls into the script nest (an API function draws objects,
+// which calls their functions): the outermost names the callback and starts the clock.
 //
 // A stop lasts until the outermost callback has returned: the hook then raises at every
 // instruction, so the script's own pcall cannot keep it running.
@@ -19,9 +19,10 @@ public:
     enum Stop { STOP_NONE, STOP_TIMEOUT, STOP_QUIT };
 
     // For the whole run: set at start-up. The time limit in seconds (0: none), and what tells
-    // whether the program is to end, pumping the window's events (null: nothing does).
+    // whether the program is to end (null: nothing does), pumping the window's events first
+    // when it may.
     static int timeoutSeconds;
-    static bool (*isEndWanted)();
+    static bool (*isEndWanted)(bool mayPumpEvents);
 
     static void attach(lua_State* lua);
     // Around every call the host makes into the script; name (copied) says what was called.
@@ -40,8 +41,10 @@ public:
 
     // Microseconds of script time between two checks of the window: the pump's pace.
     static constexpr int64_t pumpPeriodMicroseconds = 100000;
-    // A callback counts as long, and the window is pumped, from this much time on.
-    static constexpr int64_t longCallbackMicroseconds = 500000;
+    // A callback counts as long, and the window is pumped, from this much time on. Keys and
+    // clicks pumped then are gone by the next frame, so this is well beyond any frame a game
+    // means to take (the tests hold a frame for a second to gather input).
+    static constexpr int64_t longCallbackMicroseconds = 3000000;
 
 private:
     static void hook(lua_State* lua, lua_Debug* event);
