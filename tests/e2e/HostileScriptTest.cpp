@@ -1,9 +1,9 @@
 #include "FileManager.h"
 #include "FixtureWorld.h"
+#include "LuaBytecode.h"
 #include "ProgramDriver.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -466,20 +466,6 @@ std::string worldWithObjectType(int32_t type) {
     return out.data;
 }
 
-int writeChunk(lua_State*, const void* bytes, size_t size, void* out) {
-    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
-    return 0;
-}
-
-std::string bytecodeOf(const std::string& source) {
-    lua_State* lua = luaL_newstate();
-    std::string bytes;
-    if (luaL_loadstring(lua, source.c_str()) == 0)
-        lua_dump(lua, writeChunk, &bytes);
-    lua_close(lua);
-    return bytes;
-}
-
 // A saved game of the player at (x, y, z) with that yaw, and no variables.
 std::function<std::vector<std::string>(FixtureWorld&)> savedGame(float x, float y, float z,
                                                                  float yaw) {
@@ -530,7 +516,7 @@ const std::vector<BadFile> badFiles = {
      1, "\nMessage: Configuration file '"},
     {"a script in bytecode",
      [](FixtureWorld& w) {
-         writeFile(w.script, bytecodeOf(loadsTheSavedGame));
+         writeFile(w.script, luaBytecodeOf(loadsTheSavedGame));
          return std::vector<std::string>{};
      },
      1,

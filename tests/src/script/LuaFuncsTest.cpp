@@ -1,3 +1,4 @@
+#include "LuaBytecode.h"
 #include "ProcessRunner.h"
 #include "script/LuaFuncs.h"
 
@@ -187,21 +188,6 @@ ProcessResult runWithOptions(const std::vector<std::string>& options, const std:
     return r;
 }
 
-// The script as bytes: Lua source compiled by the interpreter and dumped.
-int writeChunk(lua_State*, const void* bytes, size_t size, void* out) {
-    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
-    return 0;
-}
-
-std::string bytecodeOf(const std::string& source) {
-    lua_State* lua = luaL_newstate();
-    std::string bytes;
-    if (luaL_loadstring(lua, source.c_str()) == 0)
-        lua_dump(lua, writeChunk, &bytes);
-    lua_close(lua);
-    return bytes;
-}
-
 } // namespace
 
 // A stranger's script gets the base library without file access, bytecode or finalizers, and
@@ -240,7 +226,7 @@ TEST(ScriptSandbox, OpensWhatAGameNeedsAndNothingThatReachesTheMachine) {
 }
 
 TEST(ScriptSandbox, BytecodeIsRefusedAsAFileAndFromLoad) {
-    std::string bytecode = bytecodeOf("print('compiled')");
+    std::string bytecode = luaBytecodeOf("print('compiled')");
     ASSERT_FALSE(bytecode.empty());
     std::string dir = makeTempDirectory("bytecode");
     writeFile(dir + "/world.lua", bytecode);
