@@ -734,13 +734,37 @@ int l_addToGlobalVar(lua_State* lua) {
 
 // ---- Saved games --------------------------------------------------------------------------------
 
+// A stranger's game keeps its saved games in the game folder: with a path it could write a
+// saved game, variable names of its choosing among the bytes, over any file the player may
+// write (a shell's start-up file, the world being edited).
+bool isSavedGameName(const std::string& name) {
+    const std::string suffix = ".savegame";
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           name[0] != '.' && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// A NUL byte would end the report's text: it is written "\0".
+std::string withVisibleNul(std::string text) {
+    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2))
+        text.replace(at, 1, "\\0");
+    return text;
+}
+
 void requestSaveName(lua_State* lua, std::string& pending, const char* function) {
     int argc = lua_gettop(lua);
     SCRIPT_ASSERT(argc == 0 || argc == 1);
     convertStringArgs(lua, 1, argc);
-    pending = argc == 1
-                  ? stringArg(lua, 1)
-                  : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
+    if (argc == 0) {
+        pending = FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
+        return;
+    }
+    std::string name = stringArg(lua, 1);
+    SCRIPT_ASSERT_MSG(LuaFuncs::isTrusted || isSavedGameName(name),
+                      std::string(function) + ": '" + withVisibleNul(name) +
+                          "' is no saved game's name: a file name ending in .savegame, without a "
+                          "folder");
+    pending = name;
 }
 
 int l_loadGame(lua_State* lua) {
