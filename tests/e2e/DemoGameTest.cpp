@@ -26,14 +26,7 @@ namespace fs = std::filesystem;
 // adds two signals: a "ready" file once frames are being drawn, and a quit once the test has
 // written a "done" file (so the run lasts as long as the input, at any frame rate).
 std::string linkGameDirectory() {
-    std::string directory = makeTempDirectory("demo_game");
-    for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("game"))) {
-        std::string name = entry.path().filename().string();
-        if (name == "extensions.txt" || name == "world.lua" ||
-            entry.path().extension() == ".savegame")
-            continue;
-        fs::create_symlink(entry.path(), fs::path(directory) / name);
-    }
+    std::string directory = linkedGameDirectory();
     writeFile(directory + "/world.lua",
               "dofile('" + sourcePath("game/world.lua") +
                   "')\n"

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <sstream>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ function lua_onUninitGame() print('uninit') end
 function lua_getNbObjects() return 0 end
 function lua_loop()
   frame = frame + 1
-  if frame == 10 then saveGame('READY_FILE') end
+  if frame == 10 then saveGame('ready.savegame') end
   clearBackground() draw3DWorld() draw2DWorld()
   if isEditorMode() == 1 then
     sawEditor = true
@@ -72,16 +74,33 @@ const std::vector<ExitPath> exitPaths = {
      ACTION_CLOSE, 0, "lua print: uninit\n"},
 };
 
-void act(Action action, const std::string& window) {
+// The program started on the world file: found by its arguments (the toolkit gives its window no
+// process id to ask for).
+std::string pidOfProgramOn(const std::string& worldFile) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::vector<std::string> arguments;
+        for (std::string argument; std::getline(in, argument, '\0');)
+            arguments.push_back(argument);
+        bool isTessera = !arguments.empty() && arguments[0] == buildPath("src/tessera");
+        if (isTessera &&
+            std::find(arguments.begin(), arguments.end(), worldFile) != arguments.end())
+            return name;
+    }
+    return "";
+}
+
+void act(Action action, const std::string& window, const std::string& worldFile) {
     if (action == ACTION_CLOSE) {
         runProcess({buildPath("tests/close_window_probe"), window});
         return;
     }
-    std::istringstream pid(xdotool("getwindowpid " + window));
-    std::string id;
-    pid >> id;
-    if (!id.empty())
-        runProcess({"kill", action == ACTION_TERM ? "-TERM" : "-INT", id});
+    std::string pid = pidOfProgramOn(worldFile);
+    ASSERT_FALSE(pid.empty());
+    runProcess({"kill", action == ACTION_TERM ? "-TERM" : "-INT", pid});
 }
 
 } // namespace
@@ -92,9 +111,9 @@ TEST(ExitPaths, EveryExitKeepsTheUnsavedWorldAndLeavesTheWorldFile) {
         FixtureWorld w("", c.extraConfig);
         std::string original = worldBytes({"dirt.png"});
         writeFile(w.data, original);
-        std::string ready = w.directory + "/ready";
-        writeFile(w.script,
-                  replaceAll(replaceAll(leavingScript, "LEAVING", c.leaving), "READY_FILE", ready));
+        std::string game = linkedGameDirectory();
+        std::string ready = game + "/ready.savegame";
+        writeFile(w.script, replaceAll(leavingScript, "LEAVING", c.leaving));
         ProcessResult r = runTessera(
             {"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
             [&](const std::string& window) {
@@ -104,9 +123,9 @@ TEST(ExitPaths, EveryExitKeepsTheUnsavedWorldAndLeavesTheWorldFile) {
                 xdotool(fillOneCube);
                 xdotool("key a sleep 1");
                 if (c.action != ACTION_NONE)
-                    act(c.action, window);
+                    act(c.action, window, w.data);
             },
-            120);
+            120, game);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         EXPECT_NE(r.out.find("lua print: left the editor\n"), std::string::npos) << r.out;
@@ -127,8 +146,9 @@ TEST(ExitPaths, EveryExitKeepsTheUnsavedWorldAndLeavesTheWorldFile) {
 // end): a line says so and the game goes on with the script it has.
 TEST(ExitPaths, AFifoRenamedOverTheScriptIsNotReloaded) {
     FixtureWorld w("");
-    std::string ready = w.directory + "/ready";
-    writeFile(w.script, replaceAll(replaceAll(leavingScript, "LEAVING", ""), "READY_FILE", ready));
+    std::string game = linkedGameDirectory();
+    std::string ready = game + "/ready.savegame";
+    writeFile(w.script, replaceAll(leavingScript, "LEAVING", ""));
     ProcessResult r = runTessera(
         {"--dev", "--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
         [&](const std::string&) {
@@ -139,7 +159,7 @@ TEST(ExitPaths, AFifoRenamedOverTheScriptIsNotReloaded) {
             ASSERT_EQ(std::rename(fifo.c_str(), w.script.c_str()), 0);
             xdotool("sleep 1.5 key Escape sleep 0.5 key q");
         },
-        120);
+        120, game);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Script file '" + w.script +
@@ -154,9 +174,10 @@ TEST(ExitPaths, AFifoRenamedOverTheScriptIsNotReloaded) {
 TEST(ExitPaths, ManyClicksOnViewDistanceLeaveTheGameRunning) {
     FixtureWorld w("");
     writeFile(w.data, readFile(sourcePath("game/world.dat")));
-    std::string ready = w.directory + "/ready";
+    std::string game = linkedGameDirectory();
+    std::string ready = game + "/ready.savegame";
     // The demo's world has objects of types 0 and 1.
-    writeFile(w.script, replaceAll(replaceAll(leavingScript, "LEAVING", ""), "READY_FILE", ready) +
+    writeFile(w.script, replaceAll(leavingScript, "LEAVING", "") +
                             "for t = 0, 1 do for _, f in ipairs({'load', 'manage', 'draw', "
                             "'unload'}) do _G['lua_' .. f .. '_' .. t] = function() end end end\n");
     ProcessResult r = runTessera(
@@ -171,7 +192,7 @@ TEST(ExitPaths, ManyClicksOnViewDistanceLeaveTheGameRunning) {
                     "sleep 1"); // view distance +
             xdotool("key Escape sleep 0.3 key q");
         },
-        120);
+        120, game);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("lua print: uninit\n"), std::string::npos) << r.out;

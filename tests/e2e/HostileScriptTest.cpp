@@ -78,20 +78,27 @@ local calls = {
   function() loadSound('sounds/coin.wav') end,
   function() unload3DModel(load3DModelAnimated(100, 'models/coin.obj', 'models/coin.obj')) end,
 }
+local stormy = false
+local function round(i)
+  local p = newproxy(true)
+  local kind = i % 4
+  getmetatable(p).__gc = function()
+    if kind == 0 then removeObject(10, 10, 10) createObject(10, 10, 10, 0)
+    elseif kind == 1 then unload2DSprite(sprite) sprite = load2DSprite('whiteTexture.png')
+      unload3DModel(model) model = load3DModel('models/coin.obj')
+    elseif kind == 2 then if stormy then error('a finalizer fails') end
+    else setObjectLocalVariables(9, 9, 9, 9, string.rep('f', 300)) end
+  end
+  for _, call in ipairs(calls) do pcall(call) end
+end
+-- A finalizer's error rises from whatever allocation ran it: every round is protected, and
+-- the finalizers left over run without failing once the storm is over.
 function storm()
   collectgarbage('setstepmul', 1000)
-  for i = 1, 150 do
-    local p = newproxy(true)
-    local kind = i % 4
-    getmetatable(p).__gc = function()
-      if kind == 0 then removeObject(10, 10, 10) createObject(10, 10, 10, 0)
-      elseif kind == 1 then unload2DSprite(sprite) sprite = load2DSprite('whiteTexture.png')
-        unload3DModel(model) model = load3DModel('models/coin.obj')
-      elseif kind == 2 then error('a finalizer fails')
-      else setObjectLocalVariables(9, 9, 9, 9, string.rep('f', 300)) end
-    end
-    for _, call in ipairs(calls) do pcall(call) end
-  end
+  stormy = true
+  for i = 1, 150 do pcall(round, i) end
+  stormy = false
+  collectgarbage('collect') collectgarbage('collect')
 end
 function lua_manage_0() count(m, 0) storm() end
 function each() storm() print('storm weathered in frame ' .. frame) end
@@ -245,6 +252,36 @@ const std::vector<HostileCase> hostileCases = {
      1,
      {},
      "attempt to call global 'require' (a nil value)"},
+    {"nor write a saved game outside the game folder",
+     R"(function start() setGlobalVar('\necho pwned\n', 1) saveGame('FIXTURE_DIR/pwned.txt') end)",
+     2,
+     1,
+     {},
+     "/pwned.txt' is no saved game's name: a file name ending in .savegame, without a folder"},
+    {"nor over the world file",
+     R"(function start() saveGame('world.dat') end)",
+     2,
+     1,
+     {},
+     "saveGame: 'world.dat' is no saved game's name: a file name ending in .savegame"},
+    {"nor up a folder",
+     R"(function start() loadGame('../x.savegame') end)",
+     2,
+     1,
+     {},
+     "loadGame: '../x.savegame' is no saved game's name"},
+    {"nor past a NUL byte",
+     R"(function start() saveGame('pwned.txt\0.savegame') end)",
+     2,
+     1,
+     {},
+     "saveGame: 'pwned.txt\\0.savegame' is no saved game's name"},
+    {"nor a hidden file",
+     R"(function start() saveGame('.savegame') end)",
+     2,
+     1,
+     {},
+     "saveGame: '.savegame' is no saved game's name"},
     {"nor load bytecode",
      R"(function start() print(select(2, loadstring(string.dump(function() end)))) end)",
      2,
@@ -466,7 +503,8 @@ std::string worldWithObjectType(int32_t type) {
     return out.data;
 }
 
-// A saved game of the player at (x, y, z) with that yaw, and no variables.
+// A saved game of the player at (x, y, z) with that yaw, and no variables, in the test's folder
+// (which only a trusted script may name).
 std::function<std::vector<std::string>(FixtureWorld&)> savedGame(float x, float y, float z,
                                                                  float yaw) {
     return [=](FixtureWorld& w) {
@@ -476,7 +514,7 @@ std::function<std::vector<std::string>(FixtureWorld&)> savedGame(float x, float 
         writeFile(path, std::string(reinterpret_cast<const char*>(floats), sizeof floats) +
                             std::string(reinterpret_cast<const char*>(tail), sizeof tail));
         writeFile(w.script, replaceAll(loadsTheSavedGame, "SAVED", path));
-        return std::vector<std::string>{};
+        return trusted;
     };
 }
 
@@ -551,7 +589,7 @@ const std::vector<BadFile> badFiles = {
          makeFifo(w.directory + "/fifo.savegame");
          writeFile(w.script,
                    replaceAll(loadsTheSavedGame, "SAVED", w.directory + "/fifo.savegame"));
-         return std::vector<std::string>{};
+         return trusted;
      },
      0, "/fifo.savegame' is a FIFO (named pipe), not a regular file: not loaded\n"},
     {"a device as the script",
@@ -571,7 +609,7 @@ const std::vector<BadFile> badFiles = {
 TEST(HostileScripts, FilesThatAreNotWhatTheySeemAreRefusedClearly) {
     for (const BadFile& c : badFiles) {
         SCOPED_TRACE(c.name);
-        FixtureWorld w(loadsTheSavedGame);
+        FixtureWorld w(replaceAll(loadsTheSavedGame, "SAVED", "absent.savegame"));
         std::vector<std::string> arguments = {"--world_dat",    w.data,   "--world_lua", w.script,
                                               "--world_config", w.config, "--frames",    "3"};
         std::vector<std::string> more = c.prepare(w);
