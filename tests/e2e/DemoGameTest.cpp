@@ -197,16 +197,22 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoWalk,
 
 namespace {
 
-// Where the demo's coins rest, as its world file holds them.
+// Where the demo's coins rest, as its world file holds them (read in the demo's folder, where
+// the pictures of the progress display are).
 std::vector<Float3> demoCoinPlaces() {
     ensureTestDevice();
     std::vector<Float3> places;
-    std::unique_ptr<IndexedWorld> world = openTestWorld(sourcePath("game/world.dat"), 32);
-    worldIndexator->forEachRegion([&](WorldRegion& region) {
-        for (const CustomObject& object : region.objects)
-            if (object.id == 0)
-                places.push_back(object.position);
-    });
+    fs::path previousDirectory = fs::current_path();
+    fs::current_path(sourcePath("game"));
+    {
+        std::unique_ptr<IndexedWorld> world = openTestWorld("world.dat", 32);
+        worldIndexator->forEachRegion([&](WorldRegion& region) {
+            for (const CustomObject& object : region.objects)
+                if (object.id == 0)
+                    places.push_back(object.position);
+        });
+    }
+    fs::current_path(previousDirectory);
     return places;
 }
 
