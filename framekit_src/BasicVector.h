@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 // A small fixed-size vector. Comparisons hold only when they hold for every component, so
@@ -109,6 +110,21 @@ inline int floorToInt(float value) {
         return static_cast<int>(std::floor(value));
     int truncated = static_cast<int>(value);
     return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
+}
+
+// Overlay coordinates from scripts may be anywhere in the int range: sums of a position and a
+// size saturate at the range's ends instead of overflowing (such a place is off screen anyway).
+inline int saturatingAdd(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+inline Int2 saturatingAdd(const Int2& a, const Int2& b) {
+    return Int2(saturatingAdd(a.x(), b.x()), saturatingAdd(a.y(), b.y()));
 }
 
 inline float distance(const Float3& a, const Float3& b) {

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 const char* programVersion = "(unknown)";
 
 static FailureHook failureHook = nullptr;
+static std::function<void()> workKeptOnFailure;
 
 static const char* const preamble =
     "The program aborted unexpectedly. Please send these informations to the developing team "
@@ -50,10 +52,27 @@ std::string failureDetailsText(const char* condition, const char* message) {
     return details;
 }
 
-void errorMessage(const std::string& text) {
+static void writeErrorLine(const std::string& text) {
     std::cout.flush();
     std::cerr << "ERROR : " << text << std::endl;
+}
+
+void errorMessage(const std::string& text) {
+    writeErrorLine(text);
     platform::showMessageBox("Problem", text);
+}
+
+void setWorkKeptOnFailure(std::function<void()> keep) {
+    workKeptOnFailure = std::move(keep);
+}
+
+// Before the report window, which may wait long for the user: the work is safe meanwhile.
+static void keepWork() {
+    static bool isKeeping = false;
+    if (isKeeping || !workKeptOnFailure)
+        return; // a failure while keeping it: nothing is tried again
+    isKeeping = true;
+    workKeptOnFailure();
 }
 
 FailureHook setFailureHook(FailureHook hook) {
@@ -65,6 +84,7 @@ FailureHook setFailureHook(FailureHook hook) {
 void endAfterFailure(const std::string& text) {
     if (failureHook)
         failureHook(text);
+    keepWork();
     std::exit(1);
 }
 
@@ -78,7 +98,10 @@ void failureReportWithHeadline(const std::string& headline, const char* date, co
                                const char* message) {
     std::string text = buildFailureReportText(date, file, condition, line, time, message, headline);
     // A hooked failure is an outcome its hook's installer handles: no window, no stderr line.
-    if (!failureHook)
-        errorMessage(text);
-    endAfterFailure(text);
+    if (failureHook)
+        endAfterFailure(text);
+    writeErrorLine(text);
+    keepWork();
+    platform::showMessageBox("Problem", text);
+    std::exit(1);
 }

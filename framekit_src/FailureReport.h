@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Every consistency check of the engine goes through these macros. They are always active:
@@ -34,6 +35,12 @@ FailureHook setFailureHook(FailureHook hook);
 // Ends the process with exit code 1 after a failure that was already written out, unless a hook
 // takes over. failureReport ends this way; so do the few readers that print their own message.
 [[noreturn]] void endAfterFailure(const std::string& text);
+
+// What a failure that ends the process keeps first: the game installs the writing of the
+// editor's unsaved world (the engine library knows no editor). It runs once, after the report
+// is written out and before the report window; a failure inside it ends the process at once.
+// Empty: nothing to keep.
+void setWorkKeptOnFailure(std::function<void()> keep);
 
 std::string buildFailureReportText(const char* date, const char* file, const char* condition,
                                    int line, const char* time, const char* message,

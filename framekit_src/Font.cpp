@@ -86,7 +86,7 @@ Int2 Font::drawText(const Float2& scale, const char* text, int x, int y) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (c == '\n') {
             pen.x() = x;
-            pen.y() += height;
+            pen.y() = saturatingAdd(pen.y(), height);
             continue;
         }
         if (!hasGlyph(c))
@@ -96,7 +96,8 @@ Int2 Font::drawText(const Float2& scale, const char* text, int x, int y) {
                              (glyphX[c] + glyphWidth[c]) / imageWidth, 1.f,
                              static_cast<int>(static_cast<float>(glyphWidth[c]) * scale.x()),
                              height);
-        pen.x() += static_cast<int>(scale.x() * static_cast<float>(advanceOf(c)));
+        pen.x() =
+            saturatingAdd(pen.x(), static_cast<int>(scale.x() * static_cast<float>(advanceOf(c))));
     }
     return pen;
 }
@@ -111,7 +112,7 @@ int Font::getTextWidth(int length, const char* text, float scaleX) const {
             line = 0;
             continue;
         }
-        line += static_cast<int>(scaleX * static_cast<float>(advanceOf(c)));
+        line = saturatingAdd(line, static_cast<int>(scaleX * static_cast<float>(advanceOf(c))));
     }
     return std::max(widest, line);
 }

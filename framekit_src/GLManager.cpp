@@ -199,6 +199,11 @@ int GLManager::loopEvent() {
     return swapDuration;
 }
 
+void GLManager::processEvents() {
+    if (!isWindowClosed)
+        glutMainLoopEvent();
+}
+
 void GLManager::rescale(int width, int height) {
     std::cout << "Rescaling to (" << width << "," << height << ")" << std::endl;
     windowSize = Int2(width, height);

@@ -45,6 +45,10 @@ public:
     // period. Returns the duration of the swap in microseconds; does nothing once the window is
     // closed.
     int loopEvent();
+    // Processes the window events waiting, without presenting or starting a frame (keys and
+    // mouse events join the frame's lists): for code that runs long inside a frame, so that a
+    // close is seen. Does nothing once the window is closed.
+    static void processEvents();
     void rescale(int width, int height);
     void setFullscreenMode(int width, int height);
     void setWindowedMode(int width, int height);

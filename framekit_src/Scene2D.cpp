@@ -35,15 +35,17 @@ void drawTexturedRect(unsigned int texture, int x, int y, float s0, float t0, fl
                       int width, int height) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
+    int right = saturatingAdd(x, width);
+    int bottom = saturatingAdd(y, height);
     glBegin(GL_POLYGON);
     glTexCoord2f(s1, t1);
-    glVertex2i(x + width, y + height);
+    glVertex2i(right, bottom);
     glTexCoord2f(s0, t1);
-    glVertex2i(x, y + height);
+    glVertex2i(x, bottom);
     glTexCoord2f(s0, t0);
     glVertex2i(x, y);
     glTexCoord2f(s1, t0);
-    glVertex2i(x + width, y);
+    glVertex2i(right, y);
     glEnd();
 }
 

@@ -70,10 +70,11 @@ void Sprite::computeCorners() {
     const Int2& h = hotSpot;
     Int2 bottom(shearBottom, 0);
     Int2 top(shearTop, 0);
-    corners[0] = p + rotate(s.x() - h.x(), s.y() - h.y(), theta) + bottom;
-    corners[1] = p + rotate(-h.x(), s.y() - h.y(), theta) + bottom;
-    corners[2] = p + rotate(-h.x(), -h.y(), theta) + top;
-    corners[3] = p + rotate(s.x() - h.x(), -h.y(), theta) + top;
+    // The position may be anywhere in the int range (a script's): the sums saturate.
+    corners[0] = saturatingAdd(p, rotate(s.x() - h.x(), s.y() - h.y(), theta) + bottom);
+    corners[1] = saturatingAdd(p, rotate(-h.x(), s.y() - h.y(), theta) + bottom);
+    corners[2] = saturatingAdd(p, rotate(-h.x(), -h.y(), theta) + top);
+    corners[3] = saturatingAdd(p, rotate(s.x() - h.x(), -h.y(), theta) + top);
 }
 
 void Sprite::draw() {

@@ -234,10 +234,10 @@ function lua_draw_0()
     draw3DModel(coinModel)
 end
 
+-- The coins' model goes with the last coin in view; the HUD's coin icon stays for the game.
 function lua_unload_0()
     unload3DModel(coinModel)
-    coinIcon = nil
-coinModel = nil
+    coinModel = nil
 end
 
 -- Type 1: orbs circling their place. Local variables: the centre, last bounce time, phase.

@@ -16,6 +16,8 @@ const char* Application::usage() {
            "  --benchmark          print the timings of every frame\n"
            "  --dev                development mode: reload the script when its file is saved,\n"
            "                       show script errors in the window and wait for a fix\n"
+           "  --trust-script       give the script every Lua library (files, programs): your own "
+           "only\n"
            "  --frames N           end the run after N frames\n"
            "  --screenshot FILE    write the last drawn frame to FILE (PNG) before ending\n"
            "  --help               print this text and exit\n";
@@ -60,20 +62,22 @@ void readScreenshotFile(const std::vector<std::string>& arguments, size_t& i,
         settings.usageError = "--screenshot needs the name of the PNG file to write";
 }
 
+// A file option's value is taken as it is, even one that looks like an option.
+void readFileName(const std::vector<std::string>& arguments, size_t& i, std::string& file,
+                  LaunchSettings& settings) {
+    const std::string& option = arguments[i];
+    if (const std::string* value = optionValue(arguments, i))
+        file = *value;
+    else if (settings.usageError.empty())
+        settings.usageError = option + " needs the name of a file";
+}
+
 } // namespace
 
 LaunchSettings Application::parseArguments(const std::vector<std::string>& arguments) {
     LaunchSettings settings;
     if (!arguments.empty())
         settings.programPath = arguments[0];
-    auto valueAfter = [&](size_t& i) -> const std::string& {
-        ++i;
-        // The condition's text is part of the report.
-        // clang-format off
-        ASSERT_MSG(arguments.size() >= i+1, "Bad arguments!");
-        // clang-format on
-        return arguments[i];
-    };
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--fullscreen")
@@ -82,12 +86,14 @@ LaunchSettings Application::parseArguments(const std::vector<std::string>& argum
             settings.benchmark = true;
         else if (a == "--dev")
             settings.devMode = true;
+        else if (a == "--trust-script")
+            settings.trustScript = true;
         else if (a == "--world_dat")
-            settings.worldDataFile = valueAfter(i);
+            readFileName(arguments, i, settings.worldDataFile, settings);
         else if (a == "--world_lua")
-            settings.worldLuaFile = valueAfter(i);
+            readFileName(arguments, i, settings.worldLuaFile, settings);
         else if (a == "--world_config")
-            settings.worldConfigFile = valueAfter(i);
+            readFileName(arguments, i, settings.worldConfigFile, settings);
         else if (a == "--frames")
             readFrameCount(arguments, i, settings);
         else if (a == "--screenshot")
@@ -110,16 +116,19 @@ int Application::run(const std::vector<std::string>& arguments) {
     }
     MainManager* manager = new MainManager(
         settings.programPath, settings.fullscreen, settings.worldDataFile, settings.worldLuaFile,
-        settings.worldConfigFile, settings.benchmark, settings.devMode);
+        settings.worldConfigFile, settings.benchmark, settings.devMode, settings.trustScript);
     for (int frame = 0; manager->isRunning; ++frame) {
         manager->runFrame();
         if (settings.maxFrames >= 0 && frame + 1 >= settings.maxFrames)
             break;
     }
-    if (!settings.screenshotFile.empty() && !GLManager::isWindowClosed &&
-        !GLManager::saveScreenshot(settings.screenshotFile))
+    bool isShotMissing =
+        !settings.screenshotFile.empty() &&
+        (GLManager::isWindowClosed || !GLManager::saveScreenshot(settings.screenshotFile));
+    if (isShotMissing)
         std::cout << "Could not write the screenshot '" << settings.screenshotFile << "'"
-                  << std::endl;
+                  << (GLManager::isWindowClosed ? ": the window was closed" : "") << std::endl;
+    int exitCode = manager->exitCode;
     delete manager;
-    return 0;
+    return isShotMissing ? screenshotFailedExitCode : exitCode;
 }

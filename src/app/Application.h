@@ -12,19 +12,22 @@ struct LaunchSettings {
     bool fullscreen = false;
     bool benchmark = false;
     bool devMode = false;
+    bool trustScript = false;
     bool help = false;
     int maxFrames = -1; // -1: no limit
     std::string screenshotFile;
-    std::string usageError; // why "--frames" or "--screenshot" cannot be used; empty when fine
+    std::string usageError; // why an option cannot be used; empty when fine
 };
 
 class Application {
 public:
-    // Unknown arguments are ignored; a file option without a value ends the program with
-    // "Bad arguments!". A "--frames" that is not a positive whole number, or a "--screenshot"
-    // without a file, is a usage error: run prints it with the usage and returns 2.
+    // Unknown arguments are ignored. An option without its value (the last argument), a
+    // "--frames" that is not a positive whole number, or a "--screenshot" without a file, is a
+    // usage error: run prints it with the usage and returns 2.
     static LaunchSettings parseArguments(const std::vector<std::string>& arguments);
     static constexpr int usageErrorExitCode = 2;
+    // The screenshot asked for could not be written: run returns this after the normal shutdown.
+    static constexpr int screenshotFailedExitCode = 1;
     static int run(const std::vector<std::string>& arguments);
     static const char* usage();
 };

@@ -17,12 +17,15 @@
 #include "script/CustomObject.h"
 #include "script/LuaFuncs.h"
 #include "script/ScriptErrorScreen.h"
+#include "script/ScriptWatchdog.h"
 #include "script/ScriptWatcher.h"
 #include "world/CubeZoneGeometry.h"
 #include "world/WorldIndexator.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -39,15 +42,51 @@ bool inside(int v, int low, int high) {
     return v > low && v < high;
 }
 
+// Set by SIGINT and SIGTERM: the frame loop, or the script's watchdog during a long callback,
+// ends the program through the normal shutdown. The handler is reset by its first signal, so a
+// second one ends the program at once.
+volatile std::sig_atomic_t isInterrupted = 0;
+
+void noteInterrupt(int) {
+    isInterrupted = 1;
+}
+
+void catchInterrupts(bool isCaught) {
+    struct sigaction action = {};
+    action.sa_handler = isCaught ? noteInterrupt : SIG_DFL;
+    action.sa_flags = SA_RESTART | (isCaught ? SA_RESETHAND : 0);
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM})
+        sigaction(signal, &action, nullptr);
+}
+
+// Asked by the watchdog while a script callback runs: an interrupt at every check, the window's
+// close only once the callback has run long and the window's events may be pumped.
+bool isEndWanted(bool mayPumpEvents) {
+    if (mayPumpEvents)
+        GLManager::processEvents();
+    return GLManager::isWindowClosed || isInterrupted;
+}
+
+int configuredInt(const char* key, int absent) {
+    XMLSimple& config = deviceManager->config;
+    return config.ints.count(key) > 0 ? config.getInt(key) : absent;
+}
+
 } // namespace
 
 MainManager::MainManager(const std::string& programPath, bool fullscreen,
                          const std::string& worldDataFile, const std::string& worldLuaFile,
-                         const std::string& worldConfigFile, bool benchmark, bool devMode)
+                         const std::string& worldConfigFile, bool benchmark, bool devMode,
+                         bool trustScript)
     : isBenchmark(benchmark) {
     ASSERT(FileManager::fileExists(worldDataFile));
     ASSERT(FileManager::fileExists(worldLuaFile));
     ASSERT(FileManager::fileExists(worldConfigFile));
+    // The world file and the script are checked where they are read.
+    std::string configProblem = FileManager::regularFileProblem(worldConfigFile);
+    if (!configProblem.empty())
+        ASSERT_FAIL("Configuration file " + configProblem);
     std::cout << "================ Initializing: " << banner << std::endl;
     DeviceManager::create(programPath, "", 800, 600, fullscreen);
     XMLSimple::load(worldConfigFile, deviceManager->config);
@@ -64,7 +103,12 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         menu->isGeometryDirty = true;
     }
     world = new World(worldDataFile, font, soundManager, worldLuaFile);
+    // From here on every way out keeps the editor's unsaved work: a failure through this, the
+    // quit of the menu, the script, the window, an interrupt through the destructor.
+    setWorkKeptOnFailure([this] { world->editor->writeUnsavedWork(); });
+    catchInterrupts(true);
     LuaFuncs::isDevMode = devMode;
+    applyScriptLimits(trustScript);
     if (devMode) {
         scriptWatcher = std::make_unique<ScriptWatcher>(worldLuaFile);
         scriptErrorScreen = std::make_unique<ScriptErrorScreen>();
@@ -75,6 +119,7 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
 
 MainManager::~MainManager() {
     world->editor->writeUnsavedWork();
+    setWorkKeptOnFailure(nullptr);
     unloadScript();
     for (Sprite* sprite : {mainMenuSprite, optionsMenuSprite, menuMouseSprite})
         GLManager::spriteManager->removeSprite(sprite);
@@ -83,6 +128,16 @@ MainManager::~MainManager() {
     delete font;
     scriptErrorScreen.reset();
     DeviceManager::destroy();
+    catchInterrupts(false);
+}
+
+void MainManager::applyScriptLimits(bool trustScript) {
+    LuaFuncs::isTrusted = trustScript;
+    int megabytes = configuredInt("script_memory_mb", defaultScriptMemoryMegabytes);
+    LuaFuncs::memoryLimitBytes = megabytes > 0 ? static_cast<size_t>(megabytes) << 20 : 0;
+    ScriptWatchdog::timeoutSeconds =
+        std::max(0, configuredInt("script_timeout_s", defaultScriptTimeoutSeconds));
+    ScriptWatchdog::isEndWanted = isEndWanted;
 }
 
 void MainManager::unloadScript() {
@@ -109,6 +164,14 @@ void MainManager::reloadScript(const std::string& scriptFile) {
     std::cout << "==== Script file reloaded" << std::endl;
 }
 
+bool MainManager::endsWithInterrupt() {
+    if (isInterrupted) {
+        std::cout << "==== Interrupted: quitting" << std::endl;
+        isRunning = false;
+    }
+    return isInterrupted;
+}
+
 bool MainManager::endsWithClosedWindow() {
     if (GLManager::isWindowClosed)
         isRunning = false;
@@ -120,6 +183,8 @@ bool MainManager::isEditorAsking() const {
 }
 
 void MainManager::runFrame() {
+    if (endsWithInterrupt())
+        return;
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
@@ -146,11 +211,15 @@ void MainManager::runFrame() {
         serveSaveRequests();
     }
     int64_t manage = platform::counterMicroseconds() - manageStart;
+    if (endsWithClosedWindow()) // seen by the watchdog while a script ran long
+        return;
 
     world->fogColour = LuaFuncs::fogColour;
     int64_t drawStart = platform::counterMicroseconds();
     LuaFuncs::callScriptFunction("lua_loop");
     int64_t draw = platform::counterMicroseconds() - drawStart;
+    if (endsWithClosedWindow())
+        return;
     if (scriptErrorScreen)
         showScriptState();
 
@@ -171,8 +240,10 @@ void MainManager::runFrame() {
         menuMouseSprite->isGeometryDirty = true;
         menuMouseSprite->draw();
     }
-    if (LuaFuncs::quitRequested)
+    if (LuaFuncs::quitRequested) {
         isRunning = false;
+        exitCode = LuaFuncs::exitCode;
+    }
 }
 
 void MainManager::reloadChangedScript() {
@@ -286,7 +357,7 @@ float MainManager::viewDistanceDown(float distance) {
 }
 
 float MainManager::viewDistanceUp(float distance) {
-    return 400.f + (distance - 400.f) * 1.2f;
+    return std::min(maxViewDistance, 400.f + (distance - 400.f) * 1.2f);
 }
 
 void MainManager::handleSettingsClick(int side, int row) {

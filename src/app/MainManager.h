@@ -21,7 +21,7 @@ class MainManager {
 public:
     MainManager(const std::string& programPath, bool fullscreen, const std::string& worldDataFile,
                 const std::string& worldLuaFile, const std::string& worldConfigFile, bool benchmark,
-                bool devMode = false);
+                bool devMode = false, bool trustScript = false);
     ~MainManager();
     MainManager(const MainManager&) = delete;
     MainManager& operator=(const MainManager&) = delete;
@@ -32,6 +32,7 @@ public:
 
     World* world = nullptr;
     bool isRunning = true;
+    int exitCode = 0; // what the script's os.exit asked for
     bool isMainMenuShown = false;
     bool isOptionsMenuShown = false;
     Font* font = nullptr;
@@ -49,9 +50,14 @@ public:
     // The frame statistics block of one frame (durations in microseconds).
     static std::string statisticsBlock(int64_t period, int64_t swap, int64_t pump, int64_t draw,
                                        int64_t manage);
-    // The view distance after the options menu's "down" and "up" buttons.
+    // The view distance after the options menu's "down" and "up" buttons, in world units; "up"
+    // stops at maxViewDistance.
     static float viewDistanceDown(float distance);
     static float viewDistanceUp(float distance);
+    static constexpr float maxViewDistance = 100000.f;
+    // world.xml's limits for the script when they are absent.
+    static constexpr int defaultScriptTimeoutSeconds = 10;
+    static constexpr int defaultScriptMemoryMegabytes = 256;
 
 private:
     void dispatchGameInput(const std::vector<TypedKey>& keys,
@@ -65,6 +71,9 @@ private:
     void serveSaveRequests();
     void drawMenus();
     void reloadChangedScript();
+    void applyScriptLimits(bool trustScript);
+    // SIGINT and SIGTERM end the program through the normal shutdown.
+    bool endsWithInterrupt();
     void openMenuOnEscape(const std::vector<TypedKey>& keys);
     void showScriptState();
     // The editor's cube type dialog asks its questions: Escape is its own.

@@ -49,6 +49,11 @@ float slowedDown(float speed, float deceleration) {
     return 0.f;
 }
 
+// Speeds a script sets are finite, yet large ones could carry the player past the float range.
+bool isFinite(const Float3& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
 } // namespace
 
 Player::Player(SoundManager* soundManager) : soundManager(soundManager) {
@@ -137,7 +142,10 @@ void Player::manage(Object3D& collider, const Controls& controls, float periodMi
 
     Float3 candidate = horizontalCandidate(controls, speeds, dt);
     animate(speeds);
-    moveTo(collider, candidate);
+    if (isFinite(candidate))
+        moveTo(collider, candidate);
+    else
+        forwardSpeed = strafeSpeed = 0.f; // it stays where it is
 }
 
 Player::Speeds Player::speedsOfMovementType() {
@@ -192,6 +200,10 @@ void Player::fall(Object3D& collider, float dt) {
     for (int step = 0; step < dt / STEP_MICROSECONDS; ++step) {
         verticalSpeed -= GRAVITY;
         candidate.y() += verticalSpeed;
+    }
+    if (!isFinite(candidate)) {
+        verticalSpeed = 0.f;
+        return;
     }
     Probe probe = verticalProbe(collider, candidate, model->position);
     if (probe.head) {
@@ -367,16 +379,13 @@ void Player::save(FILE* file) {
     std::fwrite(&type, 4, 1, file);
 }
 
-void Player::load(FILE* file) {
-    SavedPlayer saved = SavedPlayer::read(file);
+void Player::load(const SavedPlayer& saved) {
     for (int i = 0; i < 3 && i < saved.fields; ++i)
         model->position[i] = saved.position[i];
     if (saved.fields > 3)
         camera().setAngleY(saved.yaw);
     if (saved.fields > 4)
         camera().setAngleX(saved.pitch);
-    // A damaged file must not stop the game at the next frame.
-    if (saved.fields > 5 && saved.movementType >= MVT_TYPE_WALK &&
-        saved.movementType <= MVT_TYPE_NONE)
+    if (saved.fields > 5)
         mvtType = saved.movementType;
 }

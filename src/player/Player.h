@@ -11,6 +11,7 @@ class KeyboardManager;
 class Object3D;
 class Sound_Abstract;
 class SoundManager;
+struct SavedPlayer;
 
 enum { MVT_TYPE_WALK = 0, MVT_TYPE_CAR = 1, MVT_TYPE_FLY = 2, MVT_TYPE_NONE = 3 };
 
@@ -44,9 +45,9 @@ public:
     void draw();
     void onMouseEvent(const MouseEvent& event);
 
-    // The player block of a saved game.
+    // The player block of a saved game; load takes the fields a checked block holds.
     void save(FILE* file);
-    void load(FILE* file);
+    void load(const SavedPlayer& saved);
 
     Float3& position();
 

@@ -28,6 +28,9 @@ float currentDistance = 0.f;
 
 void extendTypeTable(int id) {
     ASSERT_MSG(id >= 0, "custom object with a negative type " + std::to_string(id));
+    ASSERT_MSG(id <= CustomObject::maxType, "custom object with the type " + std::to_string(id) +
+                                                ", beyond the largest, " +
+                                                std::to_string(CustomObject::maxType));
     while (static_cast<int>(customObjectIsUsed.size()) <= id)
         customObjectIsUsed.push_back(OBJECT_TYPE_UNLOADED);
 }

@@ -12,6 +12,10 @@
 // finds the object it last managed wherever it went, and knows when it no longer exists. Copies
 // keep the identity, so the editor's undo, which keeps copies, finds the object it stands for.
 struct CustomObject {
+    // Type numbers run from 0 to this: the engine keeps a state for every number up to the
+    // largest met, so scripts and world files naming a larger one are refused.
+    static constexpr int maxType = 65535;
+
     Float3 position;
     int id = 0;
     float localFloats[3] = {0.f, 0.f, 0.f};

@@ -1,6 +1,12 @@
 // The script API: native functions registered as globals of the interpreter. The registration
 // table at the end gives each its argument count, checked before it runs; each converts its
 // arguments and calls the engine part that owns the effect.
+//
+// Lua runs the script's finalizers inside allocations, and a finalizer may call these functions
+// or raise an error, which jumps over C++ frames without their destructors. So every function
+// reads its arguments first (turning string arguments into strings, which allocates, before
+// anything else), then acts, then pushes its results; no reference to an engine object is held
+// across an allocation, and bytes the engine owns are pushed with the collector held.
 #include "script/LuaApi.h"
 
 #include "Animated3DModel.h"
@@ -22,6 +28,7 @@
 #include "script/CustomObject.h"
 #include "script/LuaFuncs.h"
 #include "script/ScriptFault.h"
+#include "script/ScriptWatchdog.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
@@ -58,10 +65,24 @@ int intArg(lua_State* lua, int i) {
         std::numeric_limits<int>::min(), std::min<double>(std::numeric_limits<int>::max(), value)));
 }
 
+// Numbers among the arguments from first to last become strings in place: the conversion
+// allocates, so it comes before anything that a finalizer or an error could harm. stringArg
+// then reads them without allocating in Lua.
+void convertStringArgs(lua_State* lua, int first, int last) {
+    for (int i = first; i <= last; ++i)
+        lua_tolstring(lua, i, nullptr);
+}
+
 std::string stringArg(lua_State* lua, int i) {
     size_t length = 0;
     const char* s = lua_tolstring(lua, i, &length);
     return s ? std::string(s, length) : std::string();
+}
+
+void pushEngineString(lua_State* lua, const std::string& bytes) {
+    LuaFuncs::holdCollector(lua);
+    lua_pushlstring(lua, bytes.data(), bytes.size());
+    LuaFuncs::releaseCollector(lua);
 }
 
 // nil reads as a null handle; any other value that is not a handle is refused by name.
@@ -216,6 +237,9 @@ int l_createObject(lua_State* lua) {
     Float3 p = placedPositionArg(lua, 1, "createObject");
     int type = intArg(lua, 4);
     SCRIPT_ASSERT_MSG(type >= 0, "createObject: negative object type " + std::to_string(type));
+    SCRIPT_ASSERT_MSG(type <= CustomObject::maxType,
+                      "createObject: object type " + std::to_string(type) +
+                          " is beyond the largest, " + std::to_string(CustomObject::maxType));
     requireRoomFor(p, "position " + positionText(p));
     world.indexedWorld->addObject(p, type);
     return 0;
@@ -250,6 +274,7 @@ int l_setCurrentObjectPosition(lua_State* lua) {
 }
 
 int l_setObjectLocalVariables(lua_State* lua) {
+    convertStringArgs(lua, 5, 5);
     CustomObject& object = requireCurrentObject("setObjectLocalVariables");
     for (int i = 0; i < 3; ++i)
         object.localFloats[i] = floatArg(lua, i + 1);
@@ -259,11 +284,12 @@ int l_setObjectLocalVariables(lua_State* lua) {
 }
 
 int l_getObjectLocalVariables(lua_State* lua) {
-    CustomObject& object = requireCurrentObject("getObjectLocalVariables");
+    const CustomObject& object = requireCurrentObject("getObjectLocalVariables");
+    // Numbers push without allocating; the string is copied before any finalizer can run.
     for (float f : object.localFloats)
         lua_pushnumber(lua, f);
     lua_pushinteger(lua, object.localInt);
-    lua_pushlstring(lua, object.localString.data(), object.localString.size());
+    pushEngineString(lua, object.localString);
     return 5;
 }
 
@@ -285,10 +311,11 @@ int l_getPlayerPosition(lua_State* lua) {
 }
 
 int l_setPlayerSpeed(lua_State* lua) {
+    Float3 speed = placedPointArg(lua, 1, "setPlayerSpeed", "speed");
     Player& player = requirePlayer("setPlayerSpeed");
-    player.forwardSpeed = floatArg(lua, 1) * 0.01f;
-    player.verticalSpeed = floatArg(lua, 2) * 0.01f;
-    player.strafeSpeed = floatArg(lua, 3) * 0.01f;
+    player.forwardSpeed = speed.x() * 0.01f;
+    player.verticalSpeed = speed.y() * 0.01f;
+    player.strafeSpeed = speed.z() * 0.01f;
     return 0;
 }
 
@@ -330,11 +357,12 @@ int l_getPlayerMovementType(lua_State* lua) {
 // ---- Camera and drawing -------------------------------------------------------------------------
 
 int l_setCameraAngleAndDistance(lua_State* lua) {
+    Float3 view = placedPointArg(lua, 1, "setCameraAngleAndDistance", "angles and distance");
     Player& player = requirePlayer("setCameraAngleAndDistance");
     Camera& camera = GLManager::scene3D->camera;
-    camera.setAngleX(floatArg(lua, 1));
-    camera.setAngleY(floatArg(lua, 2));
-    player.cameraDistance = floatArg(lua, 3);
+    camera.setAngleX(view.x());
+    camera.setAngleY(view.y());
+    player.cameraDistance = view.z();
     return 0;
 }
 
@@ -346,6 +374,7 @@ int l_getCameraAngleAndDistance(lua_State* lua) {
 
 int l_draw3DWorld(lua_State* lua) {
     int64_t start = counterMicroseconds();
+    // The objects' drawing runs the script; nothing it can call destroys the world.
     World& world = requireWorld("draw3DWorld");
     world.placeCamera();
     world.draw();
@@ -398,6 +427,7 @@ int l_clearBackground(lua_State*) {
 
 int l_draw2DWorld(lua_State* lua) {
     int64_t start = counterMicroseconds();
+    // The number of object types comes from the script; nothing it can call destroys the world.
     World& world = requireWorld("draw2DWorld");
     GLManager::scene2D->apply();
     Scene2D::setRenderState();
@@ -414,12 +444,14 @@ int l_getWindowSize(lua_State* lua) {
 }
 
 int l_drawText(lua_State* lua) {
+    convertStringArgs(lua, 1, 1);
     requireFont("drawText")
         .drawText(Float2(1, 1), stringArg(lua, 1), intArg(lua, 2), intArg(lua, 3));
     return 0;
 }
 
 int l_drawTextCenter(lua_State* lua) {
+    convertStringArgs(lua, 1, 1);
     Font& font = requireFont("drawTextCenter");
     std::string text = stringArg(lua, 1);
     const Int2& size = GLManager::scene2D->virtualSize;
@@ -431,6 +463,7 @@ int l_drawTextCenter(lua_State* lua) {
 // ---- Models -------------------------------------------------------------------------------------
 
 int l_load3DModel(lua_State* lua) {
+    convertStringArgs(lua, 1, 1);
     Animated3DModel* model = new Animated3DModel({stringArg(lua, 1)}, 1.f);
     LuaFuncs::resources.add(model);
     lua_pushlightuserdata(lua, model);
@@ -439,6 +472,7 @@ int l_load3DModel(lua_State* lua) {
 
 int l_load3DModelAnimated(lua_State* lua) {
     int argc = lua_gettop(lua);
+    convertStringArgs(lua, 2, argc);
     std::vector<std::string> paths;
     for (int i = 2; i <= argc; ++i)
         paths.push_back(stringArg(lua, i));
@@ -482,6 +516,7 @@ int l_startModelAnimation(lua_State* lua) {
 // ---- Sprites ------------------------------------------------------------------------------------
 
 int l_load2DSprite(lua_State* lua) {
+    convertStringArgs(lua, 1, 1);
     Sprite* sprite = GLManager::spriteManager->getSprite(stringArg(lua, 1), 1);
     LuaFuncs::resources.add(sprite);
     lua_pushlightuserdata(lua, sprite);
@@ -533,6 +568,7 @@ int l_drawSpriteFullscreenStretched(lua_State* lua) {
 // ---- Sounds -------------------------------------------------------------------------------------
 
 int l_loadSound(lua_State* lua) {
+    convertStringArgs(lua, 1, 1);
     SCRIPT_ASSERT_MSG(LuaFuncs::soundCache != NULL, "loadSound: no sound system");
     Sound_Abstract* sound = LuaFuncs::soundCache->getScriptSound(stringArg(lua, 1));
     LuaFuncs::resources.add(sound);
@@ -554,6 +590,7 @@ int l_isPlayingSound(lua_State* lua) {
 // ---- Input --------------------------------------------------------------------------------------
 
 int l_getKey(lua_State* lua) {
+    convertStringArgs(lua, 1, 1);
     std::string chars = stringArg(lua, 1);
     SCRIPT_ASSERT_MSG(chars.size() == 1, "getKey: the key is one character, not \"" + chars + "\"");
     lua_pushinteger(lua,
@@ -574,12 +611,14 @@ int l_getMouseInfos(lua_State* lua) {
 int l_setGlobalVar(lua_State* lua) {
     SCRIPT_ASSERT_MSG(lua_isstring(lua, 1), "setGlobalVar: the name is not a string");
     SCRIPT_ASSERT_MSG(lua_isnumber(lua, 2), "setGlobalVar: the value is not a number");
+    convertStringArgs(lua, 1, 1);
     LuaFuncs::globalVariables[stringArg(lua, 1)] = intArg(lua, 2);
     return 0;
 }
 
 int l_getGlobalVar(lua_State* lua) {
     SCRIPT_ASSERT_MSG(lua_isstring(lua, 1), "getGlobalVar: the name is not a string");
+    convertStringArgs(lua, 1, 1);
     auto it = LuaFuncs::globalVariables.find(stringArg(lua, 1));
     lua_pushinteger(lua, it == LuaFuncs::globalVariables.end() ? 0 : it->second);
     return 1;
@@ -588,6 +627,7 @@ int l_getGlobalVar(lua_State* lua) {
 int l_addToGlobalVar(lua_State* lua) {
     SCRIPT_ASSERT_MSG(lua_isstring(lua, 1), "addToGlobalVar: the name is not a string");
     SCRIPT_ASSERT_MSG(lua_isnumber(lua, 2), "addToGlobalVar: the value is not a number");
+    convertStringArgs(lua, 1, 1);
     int32_t& value = LuaFuncs::globalVariables[stringArg(lua, 1)];
     value = static_cast<int32_t>(static_cast<int64_t>(value) + intArg(lua, 2));
     lua_pushinteger(lua, value);
@@ -596,11 +636,36 @@ int l_addToGlobalVar(lua_State* lua) {
 
 // ---- Saved games --------------------------------------------------------------------------------
 
+// A stranger's game keeps its saved games in the game folder: with a path it could write a
+// saved game, variable names of its choosing among the bytes, over any file the player may
+// write (a shell's start-up file, the world being edited).
+bool isSavedGameName(const std::string& name) {
+    const std::string suffix = ".savegame";
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           name[0] != '.' && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// A NUL byte would end the report's text: it is written "\0".
+std::string withVisibleNul(std::string text) {
+    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2))
+        text.replace(at, 1, "\\0");
+    return text;
+}
+
 void requestSaveName(lua_State* lua, std::string& pending, const char* function) {
     int argc = lua_gettop(lua);
-    pending = argc == 1
-                  ? stringArg(lua, 1)
-                  : FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
+    convertStringArgs(lua, 1, argc);
+    if (argc == 0) {
+        pending = FileManager::getFileName(requireWorld(function).worldDataFile) + ".savegame";
+        return;
+    }
+    std::string name = stringArg(lua, 1);
+    SCRIPT_ASSERT_MSG(LuaFuncs::isTrusted || isSavedGameName(name),
+                      std::string(function) + ": '" + withVisibleNul(name) +
+                          "' is no saved game's name: a file name ending in .savegame, without a "
+                          "folder");
+    pending = name;
 }
 
 int l_loadGame(lua_State* lua) {
@@ -668,29 +733,32 @@ int l_quitGame(lua_State*) {
     return 0;
 }
 
-template <typename Setter> int changeConfig(lua_State* lua, Setter set) {
+template <typename Setter> int changeConfig(lua_State* lua, Setter set, bool isStringValue) {
+    convertStringArgs(lua, 1, isStringValue ? 2 : 1);
     set(deviceManager->config, stringArg(lua, 1));
     return 0;
 }
 
 int l_changeConfigValueInt(lua_State* lua) {
-    return changeConfig(lua,
-                        [&](XMLSimple& c, const std::string& k) { c.setInt(k, intArg(lua, 2)); });
+    return changeConfig(
+        lua, [&](XMLSimple& c, const std::string& k) { c.setInt(k, intArg(lua, 2)); }, false);
 }
 
 int l_changeConfigValueBool(lua_State* lua) {
     return changeConfig(
-        lua, [&](XMLSimple& c, const std::string& k) { c.setBool(k, lua_toboolean(lua, 2) != 0); });
+        lua, [&](XMLSimple& c, const std::string& k) { c.setBool(k, lua_toboolean(lua, 2) != 0); },
+        false);
 }
 
 int l_changeConfigValueString(lua_State* lua) {
     return changeConfig(
-        lua, [&](XMLSimple& c, const std::string& k) { c.setString(k, stringArg(lua, 2)); });
+        lua, [&](XMLSimple& c, const std::string& k) { c.setString(k, stringArg(lua, 2)); }, true);
 }
 
 int l_changeConfigValueDouble(lua_State* lua) {
     return changeConfig(
-        lua, [&](XMLSimple& c, const std::string& k) { c.setDouble(k, lua_tonumber(lua, 2)); });
+        lua, [&](XMLSimple& c, const std::string& k) { c.setDouble(k, lua_tonumber(lua, 2)); },
+        false);
 }
 
 int l_cartesianCoordFromSphericalCoord(lua_State* lua) {
@@ -830,31 +898,45 @@ void requireArgumentCount(lua_State* lua, const ApiFunction& api) {
                               ", got " + std::to_string(argc)};
 }
 
+// The text of the fault being raised: kept outside the functions, so that no C++ object lives
+// when Lua jumps.
+std::string faultText;
+
+int raiseFault(lua_State* lua) {
+    LuaFuncs::holdCollector(lua);
+    lua_pushlstring(lua, faultText.data(), faultText.size());
+    LuaFuncs::releaseCollector(lua);
+    return lua_error(lua);
+}
+
 // Every API function runs inside this wrapper, which checks its argument count first. A failed
 // check of what the script handed it is a ScriptFault, caught here where no C++ object of the
 // function is left. Outside development mode it ends the game through the failure report,
 // headed by the script line and the function; in development mode the same sentence becomes a
 // Lua error, which unwinds the script back to the host's protected call. A function that ran the
-// script again (draw3DWorld drawing objects) and found it failing ends the calling script the
-// same way. Lua errors are longjmps: none may be raised while a C++ object with a destructor
-// lives between here and the check.
+// script again (draw3DWorld drawing objects) and found it failing, or stopped by the watchdog,
+// ends the calling script the same way. Lua errors are longjmps: none may be raised while a C++
+// object with a destructor lives between here and the check.
 int callApiFunction(lua_State* lua) {
     const ApiFunction& api =
         *static_cast<const ApiFunction*>(lua_touserdata(lua, lua_upvalueindex(1)));
+    if (LuaFuncs::isClosing)
+        return luaL_error(lua, "the script is being unloaded: the engine cannot be called");
     int results = 0;
     bool isFault = false;
     try {
         requireArgumentCount(lua, api);
         results = api.function(lua);
     } catch (const ScriptFault& fault) {
-        std::string error = tellScriptFault(lua, api.name, fault);
-        lua_pushlstring(lua, error.data(), error.size());
+        faultText = tellScriptFault(lua, api.name, fault);
         isFault = true;
     }
     if (isFault)
-        return lua_error(lua);
+        return raiseFault(lua);
     if (LuaFuncs::isWaiting())
         return luaL_error(lua, "the script stopped on an error");
+    if (ScriptWatchdog::stopReason() != ScriptWatchdog::STOP_NONE)
+        return ScriptWatchdog::raiseStop(lua);
     return results;
 }
 

@@ -8,7 +8,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-ScriptWatcher::ScriptWatcher(const std::string& path) : fileName(FileManager::getFileName(path)) {
+ScriptWatcher::ScriptWatcher(const std::string& watchedPath)
+    : path(watchedPath), fileName(FileManager::getFileName(watchedPath)) {
     std::string directory = FileManager::getDirectory(path);
     if (directory.empty())
         directory = ".";
@@ -39,6 +40,11 @@ bool ScriptWatcher::hasChanged() {
                 isChanged = true;
             p += sizeof(inotify_event) + event->len;
         }
+    }
+    std::string problem = isChanged ? FileManager::regularFileProblem(path) : "";
+    if (!problem.empty() && !FileManager::isMissing(path)) {
+        std::cout << "Script file " << problem << ": not reloaded" << std::endl;
+        return false;
     }
     return isChanged;
 }

@@ -13,10 +13,12 @@ public:
     ScriptWatcher& operator=(const ScriptWatcher&) = delete;
 
     // Whether the file was written (closed after writing, or renamed into place) since the last
-    // call. All the events waiting are read: many saves count as one change.
+    // call. All the events waiting are read: many saves count as one change. Something that is
+    // not a regular file put in its place (a FIFO, a device) is no change: a line says so.
     bool hasChanged();
 
 private:
+    std::string path;
     std::string fileName;
     int descriptor = -1;
 };

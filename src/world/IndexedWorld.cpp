@@ -40,6 +40,9 @@ int regionOfCorner(int corner, int cubesPerRegion) {
 IndexedWorld::IndexedWorld(const std::string& worldFilePath, float cubeEdge, int cubesPerRegionSide,
                            ProgressDisplay progressDisplay) {
     ASSERT(cubeTypeManager == NULL && worldIndexator == NULL);
+    std::string problem = sizeProblem(cubeEdge, cubesPerRegionSide);
+    if (!problem.empty())
+        ASSERT_FAIL(problem);
     sizeOneCube = cubeEdge;
     cubeTypeManager = new std::vector<CubeType*>();
     worldIndexator = new WorldIndexator(static_cast<float>(cubesPerRegionSide) * cubeEdge);
@@ -57,6 +60,17 @@ IndexedWorld::~IndexedWorld() {
     removeAllCubeTypes();
     delete cubeTypeManager;
     cubeTypeManager = NULL;
+}
+
+std::string IndexedWorld::sizeProblem(float cubeEdge, int cubesPerRegionSide) {
+    std::ostringstream problem;
+    if (!(cubeEdge >= minCubeEdge && cubeEdge <= maxCubeEdge))
+        problem << "size_one_cube (the cube edge in world units) is " << cubeEdge
+                << ": it must be from " << minCubeEdge << " to " << maxCubeEdge;
+    else if (cubesPerRegionSide < 1 || cubesPerRegionSide > maxCubesPerRegionSide)
+        problem << "size_one_region (the cubes on a region's side) is " << cubesPerRegionSide
+                << ": it must be a whole number from 1 to " << maxCubesPerRegionSide;
+    return problem.str();
 }
 
 float IndexedWorld::getSizeOneCube() {
@@ -125,6 +139,10 @@ bool IndexedWorld::reportSaveFailure(const std::string& path, const std::string&
 
 void IndexedWorld::load(const std::string& path) {
     std::cout << "==== Loading world from file '" << path << "'" << std::endl;
+    // A missing file fails below as it always has; a FIFO or a device would block or never end.
+    std::string problem = FileManager::regularFileProblem(path);
+    if (!problem.empty() && !FileManager::isMissing(path))
+        ASSERT_FAIL("World file " + problem);
     FILE* fd = fopen(path.c_str(), "rb");
     ASSERT(fd != NULL);
     // Closed however the reading ends: the editor's reload survives a damaged file.
@@ -213,8 +231,10 @@ bool IndexedWorld::addZone(const Float3& position, const Float3& size, int cubeT
 }
 
 bool IndexedWorld::addObject(const Float3& position, int objectTypeId) {
-    if (objectTypeId < 0) {
-        std::cout << "Object refused: object type " << objectTypeId << " is negative" << std::endl;
+    if (objectTypeId < 0 || objectTypeId > CustomObject::maxType) {
+        std::cout << "Object refused: object type " << objectTypeId
+                  << (objectTypeId < 0 ? " is negative" : " is beyond the largest, ")
+                  << (objectTypeId < 0 ? "" : std::to_string(CustomObject::maxType)) << std::endl;
         return false;
     }
     worldIndexator->addObject(CustomObject(position, objectTypeId));

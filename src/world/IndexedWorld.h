@@ -18,13 +18,20 @@ struct CubeTypeRecord;
 class IndexedWorld {
 public:
     // The cube edge (world units) and the cubes per region side come from the creator, which
-    // reads them from the configuration ("size_one_cube", "size_one_region"); the progress
-    // display shows reading and freeing the regions (empty: nothing is shown).
+    // reads them from the configuration ("size_one_cube", "size_one_region"); values outside
+    // the ranges below end the program with a report naming the key. The progress display
+    // shows reading and freeing the regions (empty: nothing is shown).
     IndexedWorld(const std::string& worldFilePath, float cubeEdge, int cubesPerRegionSide,
                  ProgressDisplay progressDisplay = ProgressDisplay());
     ~IndexedWorld();
     IndexedWorld(const IndexedWorld&) = delete;
     IndexedWorld& operator=(const IndexedWorld&) = delete;
+
+    static constexpr float minCubeEdge = 0.01f;
+    static constexpr float maxCubeEdge = 10000.f;
+    static constexpr int maxCubesPerRegionSide = 256;
+    // Why the sizes cannot make a world (the report's message), empty when they can.
+    static std::string sizeProblem(float cubeEdge, int cubesPerRegionSide);
 
     // The cube edge the last indexed world was created with (-1 before the first).
     static float getSizeOneCube();
@@ -55,7 +62,7 @@ public:
 
     // False (nothing added) for a box straddling a region border or an unknown cube type.
     bool addZone(const Float3& position, const Float3& size, int cubeTypeId);
-    // False (nothing added) for a negative object type.
+    // False (nothing added) for an object type outside 0 to CustomObject::maxType.
     bool addObject(const Float3& position, int objectTypeId);
     void resetRegions();
 

@@ -410,22 +410,31 @@ void WorldIndexator::setLoadProgressive(bool flag) {
 }
 
 int WorldIndexator::viewRadius() const {
-    return static_cast<int>(viewDistance / sizeOneRegion) + 1;
+    // No table is wider than maxTableCells regions: a larger radius sees nothing more.
+    double regions = static_cast<double>(viewDistance) / static_cast<double>(sizeOneRegion);
+    if (!(regions > 0.))
+        return 1;
+    return static_cast<int>(std::min(regions, static_cast<double>(maxTableCells))) + 1;
 }
 
+// Only the part of the cube of regions in view that lies in the table is walked: the work is
+// bounded by the table whatever the view distance.
 std::vector<WorldIndexator::CellInView>
 WorldIndexator::cellsInView(const Float3& cameraPosition) const {
     Int3 c = regionIndexOf(cameraPosition);
-    int d = viewRadius();
+    int64_t d = viewRadius();
+    int64_t low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::max<int64_t>(0, c[axis] - d);
+        high[axis] = std::min<int64_t>(tableRegionSize[axis] - 1, c[axis] + d);
+    }
+    auto isOnSurface = [&](int64_t v, int axis) { return v == c[axis] - d || v == c[axis] + d; };
     std::vector<CellInView> inView;
-    for (int x = c.x() - d; x <= c.x() + d; ++x)
-        for (int y = c.y() - d; y <= c.y() + d; ++y)
-            for (int z = c.z() - d; z <= c.z() + d; ++z) {
+    for (int64_t x = low[0]; x <= high[0]; ++x)
+        for (int64_t y = low[1]; y <= high[1]; ++y)
+            for (int64_t z = low[2]; z <= high[2]; ++z) {
                 Int3 posIndex(x, y, z);
-                if (!isInsideTable(posIndex))
-                    continue;
-                bool onSurface = x == c.x() - d || x == c.x() + d || y == c.y() - d ||
-                                 y == c.y() + d || z == c.z() - d || z == c.z() + d;
+                bool onSurface = isOnSurface(x, 0) || isOnSurface(y, 1) || isOnSurface(z, 2);
                 inView.push_back({getRegion(posIndex), posIndex + regionOrigin, onSurface});
             }
     return inView;

@@ -217,9 +217,11 @@ void WorldRegion::read(WorldFileReader& in, RegionBlock block) {
             Float3 position = in.readFloat3("object position");
             size_t idOffset = in.position;
             int32_t id = in.readInt32("object type id");
-            if (id < 0) {
+            if (id < 0 || id > CustomObject::maxType) {
                 std::ostringstream problem;
-                problem << "object type id " << id << " is negative";
+                problem << "object type id " << id
+                        << (id < 0 ? " is negative" : " is beyond the largest, ")
+                        << (id < 0 ? "" : std::to_string(CustomObject::maxType));
                 in.fail(idOffset, problem.str());
             }
             objects.emplace_back(position, id);

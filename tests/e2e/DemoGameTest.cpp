@@ -1,12 +1,18 @@
 // The demo game in game/ played with real key presses: it must start, react to its keys, save
 // and load a game, and shut down cleanly.
 #include "ProgramDriver.h"
+#include "RegionTableFixture.h"
+#include "TestDevice.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 #include "../../tools/ContentCommon.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -20,14 +26,7 @@ namespace fs = std::filesystem;
 // adds two signals: a "ready" file once frames are being drawn, and a quit once the test has
 // written a "done" file (so the run lasts as long as the input, at any frame rate).
 std::string linkGameDirectory() {
-    std::string directory = makeTempDirectory("demo_game");
-    for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("game"))) {
-        std::string name = entry.path().filename().string();
-        if (name == "extensions.txt" || name == "world.lua" ||
-            entry.path().extension() == ".savegame")
-            continue;
-        fs::create_symlink(entry.path(), fs::path(directory) / name);
-    }
+    std::string directory = linkedGameDirectory();
     writeFile(directory + "/world.lua",
               "dofile('" + sourcePath("game/world.lua") +
                   "')\n"
@@ -82,9 +81,10 @@ int distinctColours(const std::string& path) {
 TEST(DemoGame, PlaysWithKeysSavesLoadsAndEndsCleanly) {
     std::string directory = linkGameDirectory();
     std::string screenshot = directory + "/demo.png";
-    // The frame limit only ends a run whose input never came.
+    // The frame limit only ends a run whose input never came. The signals need Lua's io library,
+    // which only a trusted script has.
     ProcessResult r = runTessera(
-        {"--frames", "3000", "--screenshot", screenshot},
+        {"--trust-script", "--frames", "3000", "--screenshot", screenshot},
         [&](const std::string&) { playAFewMoves(directory); }, 300, directory);
 
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -194,3 +194,82 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoWalk,
                          [](const testing::TestParamInfo<Walk>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// Where the demo's coins rest, as its world file holds them (read in the demo's folder, where
+// the pictures of the progress display are).
+std::vector<Float3> demoCoinPlaces() {
+    ensureTestDevice();
+    std::vector<Float3> places;
+    fs::path previousDirectory = fs::current_path();
+    fs::current_path(sourcePath("game"));
+    {
+        std::unique_ptr<IndexedWorld> world = openTestWorld("world.dat", 32);
+        worldIndexator->forEachRegion([&](WorldRegion& region) {
+            for (const CustomObject& object : region.objects)
+                if (object.id == 0)
+                    places.push_back(object.position);
+        });
+    }
+    fs::current_path(previousDirectory);
+    return places;
+}
+
+// The demo's script with the test's hook after it, in one file as the sandbox wants it: before
+// the game's lua_loop the player goes far away from every coin for a few frames (the coins'
+// type unloads), then onto the next coin for a few frames; the game's own rules count it.
+std::string coinCollectorScript(const std::vector<Float3>& coins) {
+    std::ostringstream s;
+    s << readFile(sourcePath("game/world.lua")) << "\n-- The test's hook\nCOIN_PLACES = {\n";
+    for (const Float3& c : coins)
+        s << "  {" << c.x() << ", " << c.y() << ", " << c.z() << "},\n";
+    s << "}\n"
+      << "local gameLoop, gameUnload, gameUninit = lua_loop, lua_unload_0, lua_onUninitGame\n"
+      << "local nextCoin, phase, phaseFrames = 1, 'away', 0\n"
+      << "function lua_unload_0() gameUnload() print('coins unloaded') end\n"
+      << "function lua_onUninitGame()\n"
+      << "  print('score ' .. getGlobalVar('score') .. (winTime and ', won' or ''))\n"
+      << "  gameUninit()\n"
+      << "end\n"
+      << "function lua_loop()\n"
+      << "  if nextCoin <= #COIN_PLACES then\n"
+      << "    phaseFrames = phaseFrames + 1\n"
+      << "    if phase == 'away' then\n"
+      << "      setPlayerMovementNone() setPlayerPosition(20000, 500, 20000)\n"
+      << "      if phaseFrames >= 3 then phase, phaseFrames = 'coin', 0 end\n"
+      << "    else\n"
+      << "      local p = COIN_PLACES[nextCoin]\n"
+      << "      setPlayerMovementWalk() setPlayerPosition(p[1], p[2], p[3])\n"
+      << "      if phaseFrames >= 3 then nextCoin, phase, phaseFrames = nextCoin + 1, 'away', 0 "
+         "end\n"
+      << "    end\n"
+      << "  end\n"
+      << "  gameLoop()\n"
+      << "end\n";
+    return s.str();
+}
+
+} // namespace
+
+// The demo played to its end: every coin found, each after a walk away from all of them (its
+// heads-up display keeps its coin picture when the coins' type unloads), the win shown, and the
+// game ending by itself.
+TEST(DemoGame, CanBeWonWalkingAwayFromEveryCoinAndBack) {
+    std::vector<Float3> coins = demoCoinPlaces();
+    ASSERT_EQ(coins.size(), 30u);
+    std::string directory = linkGameDirectory();
+    writeFile(directory + "/world.lua", coinCollectorScript(coins));
+    std::string screenshot = directory + "/won.png";
+    ProcessResult r =
+        runTessera({"--frames", "5000", "--screenshot", screenshot}, {}, 300, directory);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+    EXPECT_GE(countOccurrences(r.out, "lua print: coins unloaded\n"), 30u) << r.out;
+    EXPECT_NE(r.out.find("lua print: score 30, won\n"), std::string::npos) << r.out;
+    // The last frame shows "All 30 coins found in m:ss!" in yellow across the middle.
+    ProcessResult yellow = runProcess({"convert", screenshot, "-fuzz", "12%", "-fill", "black",
+                                       "+opaque", "rgb(255,220,60)", "-fill", "white", "-opaque",
+                                       "rgb(255,220,60)", "-format", "%[fx:mean*w*h]", "info:"});
+    EXPECT_GT(std::stod(yellow.out.empty() ? "0" : yellow.out), 300.) << screenshot;
+}

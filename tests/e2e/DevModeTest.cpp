@@ -51,8 +51,10 @@ std::string fixedGame(const std::string& name, const std::string& more = "") {
                     more);
 }
 
+// The scripts signal the test through files: Lua's io library, which only a trusted script has.
 std::vector<std::string> worldArguments(const FixtureWorld& w) {
-    return {"--dev", "--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config};
+    return {"--dev",       "--trust-script", "--world_dat",    w.data,
+            "--world_lua", w.script,         "--world_config", w.config};
 }
 
 std::string found(const std::string& name) {

@@ -21,8 +21,11 @@ struct EditedWorld : FixtureWorld {
         writeFile(data, bytes);
         writeSignalledScript(drawingScriptTemplate());
     }
+    // The script signals the test through files: Lua's io library, which only a trusted script
+    // has.
     std::vector<std::string> arguments() const {
-        return {"--world_dat", data, "--world_lua", script, "--world_config", config};
+        return {"--trust-script", "--world_dat",    data,  "--world_lua",
+                script,           "--world_config", config};
     }
 };
 
@@ -66,8 +69,8 @@ TEST(Editor, MakesCubeTypesGeneratesALandscapeAndSavesIt) {
     std::string shot = buildPath("editor_menus.png");
     size_t emptySize = readFile(w.data).size();
     ProcessResult r = runTessera(
-        {"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config, "--screenshot",
-         shot},
+        {"--trust-script", "--world_dat", w.data, "--world_lua", w.script, "--world_config",
+         w.config, "--screenshot", shot},
         [&](const std::string& window) {
             w.waitUntilRunning();
             xdotool("key a sleep 0.3");
@@ -267,8 +270,8 @@ TEST(EditorHistory, UndoRedoAndReloadWithRealKeysThenQuittingKeepsTheUnsavedWork
     std::string emptyWorld, oneCube, afterUndo, afterRedo, unsavedBack, damaged;
     std::string shot = buildPath("editor_history.png");
     ProcessResult r =
-        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config,
-                    "--screenshot", shot},
+        runTessera({"--trust-script", "--world_dat", w.data, "--world_lua", w.script,
+                    "--world_config", w.config, "--screenshot", shot},
                    [&](const std::string&) {
                        w.waitUntilRunning();
                        xdotool("key a sleep 0.3");
@@ -310,15 +313,15 @@ TEST(EditorHistory, UndoRedoAndReloadWithRealKeysThenQuittingKeepsTheUnsavedWork
 TEST(EditorHistory, StartUpTellsOfUnsavedWorkAndClosingTheWindowKeepsIt) {
     EditedWorld w;
     std::string withType;
-    ProcessResult first =
-        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
-                   [&](const std::string&) {
-                       w.waitUntilRunning();
-                       xdotool("key a sleep 0.3");
-                       addCubeTypeThroughTheDialog("dirt.png");
-                       withType = savedBytes(w.data, "key s");
-                       w.signalDone();
-                   });
+    ProcessResult first = runTessera({"--trust-script", "--world_dat", w.data, "--world_lua",
+                                      w.script, "--world_config", w.config},
+                                     [&](const std::string&) {
+                                         w.waitUntilRunning();
+                                         xdotool("key a sleep 0.3");
+                                         addCubeTypeThroughTheDialog("dirt.png");
+                                         withType = savedBytes(w.data, "key s");
+                                         w.signalDone();
+                                     });
     ASSERT_EQ(first.exitCode, 0) << first.err;
     for (const char* signal : {"/ready", "/done"})
         std::remove((w.directory + signal).c_str());
@@ -328,7 +331,8 @@ TEST(EditorHistory, StartUpTellsOfUnsavedWorkAndClosingTheWindowKeepsIt) {
     ASSERT_EQ(utimensat(AT_FDCWD, w.data.c_str(), older, 0), 0);
 
     ProcessResult second =
-        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
+        runTessera({"--trust-script", "--world_dat", w.data, "--world_lua", w.script,
+                    "--world_config", w.config},
                    [&](const std::string& window) {
                        w.waitUntilRunning();
                        xdotool("key a sleep 0.3");

@@ -29,8 +29,10 @@ struct FollowedWorld : FixtureWorld {
     FollowedWorld() : FixtureWorld("") { writeSignalledScript(followingScriptTemplate); }
 };
 
+// The scripts signal the test through files: Lua's io library, which only a trusted script has.
 std::vector<std::string> worldArguments(const FixtureWorld& w) {
-    return {"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config};
+    return {"--trust-script", "--world_dat",    w.data,  "--world_lua",
+            w.script,         "--world_config", w.config};
 }
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& more) {

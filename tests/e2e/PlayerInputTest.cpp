@@ -43,24 +43,25 @@ TEST(PlayerInput, MouseTurnsTheCameraAndTheWheelStaysWithinItsRange) {
         writeFile(w.directory + "/ask", "");
         waitForFile(w.directory + "/ask", false);
     };
-    ProcessResult r =
-        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
-                   [&](const std::string& window) {
-                       waitForFile(w.directory + "/ready", true);
-                       ask();
-                       // The pointer is warped back to the centre (400, 300) after every motion.
-                       xdotool("mousemove --window " + window + " 500 300 sleep 0.3");
-                       ask();
-                       for (int i = 0; i < 25; ++i)
-                           xdotool("click 5");
-                       xdotool("sleep 0.3");
-                       ask();
-                       for (int i = 0; i < 25; ++i)
-                           xdotool("click 4");
-                       xdotool("sleep 0.3");
-                       ask();
-                       xdotool("key Escape sleep 0.3 key q");
-                   });
+    ProcessResult r = runTessera({"--trust-script", "--world_dat", w.data, "--world_lua", w.script,
+                                  "--world_config", w.config},
+                                 [&](const std::string& window) {
+                                     waitForFile(w.directory + "/ready", true);
+                                     ask();
+                                     // The pointer is warped back to the centre (400, 300) after
+                                     // every motion.
+                                     xdotool("mousemove --window " + window + " 500 300 sleep 0.3");
+                                     ask();
+                                     for (int i = 0; i < 25; ++i)
+                                         xdotool("click 5");
+                                     xdotool("sleep 0.3");
+                                     ask();
+                                     for (int i = 0; i < 25; ++i)
+                                         xdotool("click 4");
+                                     xdotool("sleep 0.3");
+                                     ask();
+                                     xdotool("key Escape sleep 0.3 key q");
+                                 });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::vector<std::pair<int, float>> answers;
@@ -88,7 +89,8 @@ TEST(PlayerInput, ATapShorterThanAFrameIsSeenByOneFrame) {
     if getKey(key) ~= 0 then print(key .. ' down') end
   end)"));
     ProcessResult r =
-        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config},
+        runTessera({"--trust-script", "--world_dat", w.data, "--world_lua", w.script,
+                    "--world_config", w.config},
                    [&](const std::string&) {
                        w.waitUntilRunning();
                        xdotool("key 2 sleep 0.5 keydown 3 sleep 0.6 keyup 3 sleep 0.5");

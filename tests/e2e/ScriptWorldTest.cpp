@@ -6,7 +6,9 @@
 // Script functions that reach the player, the sounds and saved games, in the real program.
 TEST(ScriptWorld, PlayerSpeedSoundStateAndSavedVariables) {
     FixtureWorld w("");
-    std::string save = w.directory + "/game.sav";
+    // The saved game goes into the working directory, as a game's do.
+    std::string game = linkedGameDirectory();
+    std::string save = game + "/game.savegame";
     writeFile(w.script,
               "frame = 0 sound = nil\n"
               "function lua_onInitGame()\n"
@@ -21,14 +23,12 @@ TEST(ScriptWorld, PlayerSpeedSoundStateAndSavedVariables) {
               "function lua_onUninitGame() end function lua_getNbObjects() return 0 end\n"
               "function lua_loop()\n"
               "  frame = frame + 1 draw3DWorld() draw2DWorld()\n"
-              "  if frame == 2 then saveGame('" +
-                  save +
-                  "') end\n"
-                  "  if frame == 80 then print('finished ' .. isPlayingSound(sound)) quitGame() "
-                  "end\n"
-                  "end\n");
-    ProcessResult r =
-        runTessera({"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config});
+              "  if frame == 2 then saveGame('game.savegame') end\n"
+              "  if frame == 80 then print('finished ' .. isPlayingSound(sound)) quitGame() "
+              "end\n"
+              "end\n");
+    ProcessResult r = runTessera(
+        {"--world_dat", w.data, "--world_lua", w.script, "--world_config", w.config}, {}, 90, game);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("lua print: 1000\nlua print: 2000\nlua print: 3000\n"), std::string::npos)
         << r.out;
@@ -36,7 +36,7 @@ TEST(ScriptWorld, PlayerSpeedSoundStateAndSavedVariables) {
     EXPECT_NE(r.out.find("lua print: finished 0\n"), std::string::npos); // 0.3 s sound, 80 frames
     // Only the variable that was set is saved: 28 bytes and one 4-letter record of 12 bytes.
     EXPECT_EQ(readFile(save).size(), 28u + 12u);
-    EXPECT_NE(r.out.find("Saving game into file " + save + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Saving game into file game.savegame\n"), std::string::npos);
 }
 
 TEST(ScriptWorld, CreateCubeNeedsCornersThatDifferOnEveryAxis) {

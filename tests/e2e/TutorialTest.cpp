@@ -218,24 +218,25 @@ TEST(Tutorial, ScoreOfStep5OutlivesTheProgram) {
 }
 
 // The finished game, started on the saved game of a player who found every coin (written by the
-// game's own functions and variables): the win screen shows, and the saved game is gone so that
-// the next start is a new game.
+// game's own functions and variables): the win screen shows, and the saved game it leaves
+// starts a new game.
 TEST(Tutorial, Step6ShowsTheWinScreen) {
     StepGame game("step6");
-    fs::rename(game.file("world.lua"), game.file("finished_game.lua"));
+    // The game's functions with the set-up's over them, in one script as the sandbox wants it.
+    std::string finished = readFile(game.file("world.lua"));
     writeFile(game.file("world.lua"),
-              "dofile('finished_game.lua')\n"
-              "function lua_onInitGame()\n"
-              "  for _, p in ipairs(COINS) do setGlobalVar(coinName(p[1], p[3]), 1) end\n"
-              "  setGlobalVar('score', #COINS)\n"
-              "  setPlayerPosition(START_X, FLOOR_Y, START_Z)\n"
-              "  saveGame(SAVE_FILE)\n"
-              "end\n"
-              "function lua_onUninitGame() end\n"
-              "function lua_loop() quitGame() end\n");
+              finished +
+                  "\nfunction lua_onInitGame()\n"
+                  "  for _, p in ipairs(COINS) do setGlobalVar(coinName(p[1], p[3]), 1) end\n"
+                  "  setGlobalVar('score', #COINS)\n"
+                  "  setPlayerPosition(START_X, FLOOR_Y, START_Z)\n"
+                  "  saveGame(SAVE_FILE)\n"
+                  "end\n"
+                  "function lua_onUninitGame() end\n"
+                  "function lua_loop() quitGame() end\n");
     expectCleanRun(play(game.directory, 5));
     ASSERT_TRUE(fs::exists(game.file(savedGame)));
-    fs::rename(game.file("finished_game.lua"), game.file("world.lua"));
+    writeFile(game.file("world.lua"), finished);
 
     std::string screenshot = game.file("win.png");
     ProcessResult r = play(game.directory, 30, {"--screenshot", screenshot});
@@ -244,7 +245,15 @@ TEST(Tutorial, Step6ShowsTheWinScreen) {
               (Lines{"coin type loaded", "score at start: 5", "all coins found: you win",
                      "coin type unloaded", "Goodbye with 5 coins"}))
         << r.out;
-    EXPECT_FALSE(fs::exists(game.file(savedGame)));
     // "You found all 5 coins!" in yellow across the middle of the frame (about 800 pixels).
     EXPECT_GT(messagePixels(screenshot), 400) << screenshot;
+
+    // Two frames: too short for the player to drop onto the first coin.
+    ProcessResult again = play(game.directory, 2);
+    expectCleanRun(again);
+    EXPECT_NE(again.out.find(std::string("Loading game from file ") + savedGame), std::string::npos)
+        << again.out;
+    EXPECT_EQ(printedLines(again.out), (Lines{"coin type loaded", "score at start: 0",
+                                              "Goodbye with 0 coins", "coin type unloaded"}))
+        << again.out;
 }

@@ -97,3 +97,26 @@ TEST(FailureReport, NoFailureMeansExitZero) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
 }
+
+// What the game keeps on a failure (the editor's unsaved work) is kept once, after the report;
+// a failure while keeping it ends the process at once with its own report, nothing tried again.
+TEST(FailureReport, WorkIsKeptOnceAndAFailureWhileKeepingItEndsAtOnce) {
+    struct Case {
+        const char* keep;
+        const char* lastReport; // the report's end, and the line end of its stderr line
+    };
+    for (Case c : {Case{"keep", "\nMessage: only a message\n\n"},
+                   Case{"keep_fails", "\nMessage: the work could not be kept\n\n"}}) {
+        ProcessResult r = runProcess({buildPath("tests/failure_probe"), "unconditional", c.keep},
+                                     {"TESSERA_NO_DIALOG=1"});
+        EXPECT_EQ(r.exitCode, 1) << c.keep;
+        EXPECT_EQ(r.out, "work kept\n") << c.keep;
+        EXPECT_EQ(countOccurrences(r.err, "ERROR : "), std::string(c.keep) == "keep" ? 1u : 2u)
+            << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - std::string(c.lastReport).size()), c.lastReport)
+            << r.err;
+    }
+    ProcessResult fine = runProcess({buildPath("tests/failure_probe"), "none", "keep"});
+    EXPECT_EQ(fine.exitCode, 0);
+    EXPECT_EQ(fine.out, "") << "nothing is kept without a failure";
+}

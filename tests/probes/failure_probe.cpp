@@ -1,10 +1,19 @@
-// Triggers the failure report in its three forms, for tests that check the real process.
+// Triggers the failure report in its three forms, for tests that check the real process; with
+// a second argument "keep", or "keep_fails", the work kept on failure says it ran (and fails).
 #include "FailureReport.h"
 
+#include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
     std::string form = argc > 1 ? argv[1] : "";
+    std::string keep = argc > 2 ? argv[2] : "";
+    if (!keep.empty())
+        setWorkKeptOnFailure([keep] {
+            std::cout << "work kept" << std::endl;
+            if (keep == "keep_fails")
+                ASSERT_FAIL("the work could not be kept");
+        });
     int deviceManager = 1;
     if (form == "condition")
         ASSERT(deviceManager == 0);

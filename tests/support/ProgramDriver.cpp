@@ -1,11 +1,25 @@
 #include "ProgramDriver.h"
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
 std::string xdotool(const std::string& arguments) {
     return runProcess({"sh", "-c", "xdotool " + arguments}, {}, "", 30).out;
+}
+
+std::string linkedGameDirectory() {
+    namespace fs = std::filesystem;
+    std::string directory = makeTempDirectory("demo_game");
+    for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("game"))) {
+        std::string name = entry.path().filename().string();
+        if (name == "extensions.txt" || name == "world.lua" ||
+            entry.path().extension() == ".savegame")
+            continue;
+        fs::create_symlink(entry.path(), fs::path(directory) / name);
+    }
+    return directory;
 }
 
 namespace {

@@ -13,5 +13,10 @@ ProcessResult runTessera(const std::vector<std::string>& arguments,
                          const std::function<void(const std::string& window)>& drive = {},
                          int timeoutSeconds = 90, const std::string& workingDirectory = "");
 
+// A new temporary folder with links to the demo's content (all but its world.lua and saved
+// games): a working directory for the program outside the source tree, where a game's saved
+// games may go.
+std::string linkedGameDirectory();
+
 // Runs xdotool with the arguments (through the shell, so several commands can be chained).
 std::string xdotool(const std::string& arguments);

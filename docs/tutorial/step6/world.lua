@@ -147,14 +147,27 @@ function rescueFallenPlayer()
     end
 end
 
--- The last coin found: the player stops, and the saved game goes so that the next start
--- is a new game.
+-- The last coin found: the player stops, and the saved game says the game was won, so that
+-- the next start is a new game (a game's script cannot delete files).
 function checkWin()
     if winTime == nil and getGlobalVar("score") >= #COINS then
         winTime = getTime()
         setPlayerMovementNone()
-        os.remove(SAVE_FILE)
+        setGlobalVar("won", 1)
+        saveGame(SAVE_FILE)
         print("all coins found: you win")
+    end
+end
+
+-- The saved game of a won game starts a new one: every coin back, the score 0.
+function startOverAfterWin()
+    if getGlobalVar("won") ~= 0 then
+        for _, p in ipairs(COINS) do
+            setGlobalVar(coinName(p[1], p[3]), 0)
+        end
+        setGlobalVar("score", 0)
+        setGlobalVar("won", 0)
+        setPlayerPosition(START_X, START_Y, START_Z)
     end
 end
 
@@ -184,6 +197,7 @@ end
 function lua_loop()
     frame = frame + 1
     if frame == 1 then
+        startOverAfterWin()
         print("score at start: " .. getGlobalVar("score"))
     end
     clearBackground()

@@ -42,20 +42,13 @@ TEST(Application, OptionTable) {
     EXPECT_EQ(flags.worldLuaFile, "w.lua");
     EXPECT_TRUE(parse({"--dev"}).devMode);
     EXPECT_FALSE(parse({"--DEV"}).devMode);
+    EXPECT_TRUE(parse({"--trust-script"}).trustScript);
+    EXPECT_FALSE(parse({}).trustScript);
     EXPECT_EQ(parse({"--world_dat", "caf\xc3\xa9.dat"}).worldDataFile, "caf\xc3\xa9.dat");
 }
 
-TEST(Application, MissingValueEndsWithBadArguments) {
-    ProcessResult r =
-        runProcess({buildPath("src/tessera"), "--world_lua"}, {"TESSERA_NO_DIALOG=1"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("\nCondition: arguments.size() >= i+1\nMessage: Bad arguments!\n"),
-              std::string::npos)
-        << r.err;
-}
-
 // Ends before any window opens (run without a display to show it), with the usage and code 2.
-TEST(Application, FramesAndScreenshotNeedTheirValues) {
+TEST(Application, OptionsNeedTheirValues) {
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -68,8 +61,10 @@ TEST(Application, FramesAndScreenshotNeedTheirValues) {
           Case{{"--frames", ""}, frames + "''"},
           Case{{"--frames", "99999999999"}, frames + "'99999999999'"},
           Case{{"--world_dat", "w.dat", "--frames"}, frames + "nothing"},
-          Case{{"--screenshot"}, screenshot},
-          Case{{"--screenshot", "--frames", "3"}, screenshot}}) {
+          Case{{"--screenshot"}, screenshot}, Case{{"--screenshot", "--frames", "3"}, screenshot},
+          Case{{"--world_lua"}, "--world_lua needs the name of a file"},
+          Case{{"--dev", "--world_dat"}, "--world_dat needs the name of a file"},
+          Case{{"--world_config"}, "--world_config needs the name of a file"}}) {
         std::vector<std::string> command = {"env", "-u", "DISPLAY", buildPath("src/tessera")};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         ProcessResult r = runProcess(command, {"TESSERA_NO_DIALOG=1"});
@@ -86,4 +81,5 @@ TEST(Application, HelpPrintsTheOptions) {
     EXPECT_NE(r.out.find("--world_config FILE"), std::string::npos);
     EXPECT_NE(r.out.find("--screenshot FILE"), std::string::npos);
     EXPECT_NE(r.out.find("--dev "), std::string::npos);
+    EXPECT_NE(r.out.find("--trust-script "), std::string::npos);
 }

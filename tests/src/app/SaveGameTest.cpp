@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -108,16 +110,53 @@ TEST_F(SaveGameTest, ShortOrDamagedFilesLeaveMissingFieldsUnchanged) {
         EXPECT_EQ(player->mvtType, c.fieldsRead > 5 ? MVT_TYPE_CAR : MVT_TYPE_NONE);
         EXPECT_EQ(LuaFuncs::globalVariables.size(), c.variables);
     }
+}
 
-    // A movement type no player knows is not taken.
-    std::string damaged = whole;
-    const int32_t unknown = 7;
-    std::memcpy(&damaged[20], &unknown, 4);
-    writeFile(path, damaged);
-    player->mvtType = MVT_TYPE_NONE;
-    quietly(loadGame);
-    EXPECT_EQ(player->mvtType, MVT_TYPE_NONE);
-    EXPECT_EQ(player->position(), Float3(1.f, 2.f, 3.f));
+// A value no player could have is damage: nothing of the file is taken, a line says why, and
+// the game goes on as it was.
+TEST_F(SaveGameTest, DamagedFilesAreRefusedWhole) {
+    setState(Float3(1.f, 2.f, 3.f), 40.f, 50.f, MVT_TYPE_CAR);
+    LuaFuncs::globalVariables = {{"kept", 4}};
+    quietly(saveGame);
+    const std::string whole = readFile(path);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        size_t offset;
+        float value; // written as a float, or as the int of its value at offset 20
+        std::string damage;
+    };
+    for (const Case& c : {Case{0, std::nanf(""), "player position x nan is not finite"},
+                          Case{4, 1e38f, "player position y 1e+38 lies beyond 1e+09"},
+                          Case{8, -inf, "player position z -inf is not finite"},
+                          Case{12, inf, "camera yaw inf is not finite"},
+                          Case{16, std::nanf(""), "camera pitch nan is not finite"},
+                          Case{20, 7.f, "movement type 7 is none of 0 to 3"},
+                          Case{20, -1.f, "movement type -1 is none of 0 to 3"}}) {
+        SCOPED_TRACE(c.damage);
+        std::string damaged = whole;
+        if (c.offset == 20) {
+            int32_t type = static_cast<int32_t>(c.value);
+            std::memcpy(&damaged[20], &type, 4);
+        } else {
+            std::memcpy(&damaged[c.offset], &c.value, 4);
+        }
+        writeFile(path, damaged);
+        setState(Float3(-1.f, -1.f, -1.f), -1.f, -1.f, MVT_TYPE_NONE);
+        LuaFuncs::globalVariables = {{"other", 1}};
+        EXPECT_EQ(quietly(loadGame), "Loading game from file " + path + "\nSaved game '" + path +
+                                         "' is damaged (" + c.damage +
+                                         "): not loaded, the game goes on\n");
+        expectState(Float3(-1.f, -1.f, -1.f), -1.f, -1.f, MVT_TYPE_NONE);
+        EXPECT_EQ(LuaFuncs::globalVariables, (std::map<std::string, int32_t>{{"other", 1}}));
+    }
+}
+
+// A saved game that is not a regular file would block the game (a FIFO) or never end (a
+// device): it is not opened.
+TEST_F(SaveGameTest, OnlyARegularFileIsLoaded) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(quietly(loadGame),
+              "Saved game '" + path + "' is a FIFO (named pipe), not a regular file: not loaded\n");
 }
 
 TEST_F(SaveGameTest, MissingFileIsIgnoredSilently) {
