@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-const char* programVersion = "(unknown)";
+const char* programVersion = TESSERA_VERSION;
 
 static FailureHook failureHook = nullptr;
 

@@ -1,6 +1,7 @@
 #include "FileManager.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,11 @@ std::string FileManager::getFileName(const std::string& path) {
     if (pos == std::string::npos)
         pos = path.rfind('\\');
     return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string FileManager::gameFolderName() {
+    std::error_code error;
+    return std::filesystem::current_path(error).filename().string();
 }
 
 std::string FileManager::resolveLinks(const std::string& path) {

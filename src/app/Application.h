@@ -16,13 +16,21 @@ struct LaunchSettings {
     int maxFrames = -1; // -1: no limit
     std::string screenshotFile;
     std::string usageError; // why "--frames" or "--screenshot" cannot be used; empty when fine
+    // The game folder ("tessera DIR" or "--game DIR"): entered before anything else, so that every
+    // relative name (world files, saved games, extensions.txt) means a file in it.
+    std::string gameFolder;
+    std::string newGameFolder; // "--new DIR": write a starter game there and end
+    std::string demoFolder;    // "--demo [DIR]": copy the demo there and run it
+    bool version = false;      // "--version": print the version and end
 };
 
 class Application {
 public:
-    // Unknown arguments are ignored; a file option without a value ends the program with
-    // "Bad arguments!". A "--frames" that is not a positive whole number, or a "--screenshot"
-    // without a file, is a usage error: run prints it with the usage and returns 2.
+    // Unknown options are ignored; an argument not beginning with "-" names the game folder. A
+    // file option without a value ends the program with "Bad arguments!". A "--frames" that is
+    // not a positive whole number, a "--screenshot" without a file, a folder option without its
+    // folder or a second game folder is a usage error: run prints it with the usage and
+    // returns 2.
     static LaunchSettings parseArguments(const std::vector<std::string>& arguments);
     static constexpr int usageErrorExitCode = 2;
     static int run(const std::vector<std::string>& arguments);
