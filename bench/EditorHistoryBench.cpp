@@ -29,7 +29,7 @@ const std::string& landscapeDirectory() {
                              "black_semi_transparent.png", "water.png", "water_sub.png"})
         if (symlink((data + name).c_str(), (directory + "/" + name).c_str()) != 0)
             std::perror("symlink");
-    if (symlink(TESSERA_SOURCE_DIR "/game/world_heightmap.png",
+    if (symlink(TESSERA_SOURCE_DIR "/data/world_heightmap.png",
                 (directory + "/world_heightmap.png").c_str()) != 0)
         std::perror("symlink");
     return directory;

@@ -112,7 +112,7 @@ template <typename Generator> GenerationTimes generateLandscape(int accuracy, in
         Editor3DWorldGeneration::heightmapHeightFactor = 2;
         Editor3DWorldGeneration::additionalRandomCubes = clusters;
         Editor3DWorldGeneration::randomObjectCount = 0;
-        Image heightmap(TESSERA_SOURCE_DIR "/game/world_heightmap.png", deviceManager, false);
+        Image heightmap(TESSERA_SOURCE_DIR "/data/world_heightmap.png", deviceManager, false);
         std::mt19937 random(2024);
         Generator generator(&world, [&random] { return static_cast<int>(random() >> 1); });
         std::streambuf* quiet = std::cout.rdbuf(nullptr);

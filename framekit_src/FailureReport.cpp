@@ -7,7 +7,7 @@
 #include <iostream>
 #include <utility>
 
-const char* programVersion = "(unknown)";
+const char* programVersion = TESSERA_VERSION;
 
 static FailureHook failureHook = nullptr;
 static std::function<void()> workKeptOnFailure;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -116,6 +118,11 @@ std::string FileManager::getFileName(const std::string& path) {
     if (pos == std::string::npos)
         pos = path.rfind('\\');
     return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string FileManager::gameFolderName() {
+    std::error_code error;
+    return std::filesystem::current_path(error).filename().string();
 }
 
 std::string FileManager::resolveLinks(const std::string& path) {

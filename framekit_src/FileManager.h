@@ -24,6 +24,9 @@ public:
     static std::string getDirectory(const std::string& path);
     // Part after the last '/'; only without any '/', the part after the last '\'.
     static std::string getFileName(const std::string& path);
+    // The game folder's own name, such as "mygame" (for the window title): the game folder is the
+    // working folder, since "tessera DIR" enters DIR before anything else.
+    static std::string gameFolderName();
 
     // Replacing a file safely: write beside it, flush to disk, rename over it, sync its folder.
     // The file a chain of symbolic links leads to (the path itself when it is no link).

@@ -1,6 +1,7 @@
 #include "Font.h"
 
 #include "DeviceManager.h"
+#include "EngineFiles.h"
 #include "FailureReport.h"
 #include "Image.h"
 #include "Scene2D.h"
@@ -8,7 +9,7 @@
 #include <algorithm>
 
 Font::Font() {
-    load("default_font.png");
+    load(EngineFiles::require("default_font.png", "Font"));
 }
 
 Font::Font(const std::string& imagePath) {

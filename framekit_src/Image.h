@@ -9,6 +9,10 @@ class GLManager;
 class Image {
 public:
     Image(const std::string& path, GLManager* device, bool verbose);
+    // A picture made in memory, known by name: pixels (8-bit RGB or RGBA rows, power-of-two
+    // sides, allocated with new[]) are owned from now on.
+    Image(const std::string& name, unsigned char* pixels, int width, int height, bool isAlpha,
+          GLManager* device);
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -22,6 +26,8 @@ public:
     void freePixels(); // drop the pixel copy once nothing needs to read it
 
 private:
+    void upload();
+
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
-// The few operating-system services the engine needs, in one place: command line, the modal
-// failure window, display modes, clocks, sleeping and OpenGL entry points.
+// The few operating-system services the engine needs, in one place: command line, the program's
+// own file, the modal failure window, display modes, clocks, sleeping and OpenGL entry points.
 namespace platform {
 
 // The process arguments as the system gives them (bytes; UTF-8 names pass unchanged).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
+// The running program's own file, links resolved; empty when the system does not say.
+std::string executablePath();
 
 // A modal window with a caption, the text and an OK button. Shown only when a display can be
 // opened and TESSERA_NO_DIALOG is not set; returns whether it was shown.

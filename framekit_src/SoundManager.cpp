@@ -1,5 +1,6 @@
 #include "SoundManager.h"
 
+#include "EngineFiles.h"
 #include "Platform.h"
 #include "Sound_OpenAL.h"
 
@@ -56,6 +57,8 @@ SoundManager::~SoundManager() {
 }
 
 Sound_Abstract* SoundManager::getSound(const std::string& path) {
+    if (sounds.count(path) == 0)
+        EngineFiles::require(path, "Sound");
     Sound_Abstract* sound = getScriptSound(path);
     sounds[path].isKept = true;
     return sound;
@@ -64,7 +67,7 @@ Sound_Abstract* SoundManager::getSound(const std::string& path) {
 Sound_Abstract* SoundManager::getScriptSound(const std::string& path) {
     std::unique_ptr<Sound_Abstract>& sound = sounds[path].sound;
     if (!sound)
-        sound.reset(Sound_OpenAL::create(path));
+        sound.reset(Sound_OpenAL::create(EngineFiles::locate(path)));
     return sound.get();
 }
 

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-// The sound system: initialises the audio device and keeps the sounds, loaded once per path.
+// The sound system: initialises the audio device and keeps the sounds, loaded once per path (from
+// the game folder, else from the engine data folder).
 // The engine's sounds stay until it is destroyed; a sound that only scripts asked for can be
 // released when the script that asked for it goes away.
 class SoundManager {
@@ -16,7 +17,8 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // The engine's sounds (the player's): kept until the sound system ends.
+    // The engine's sounds (the player's): kept until the sound system ends. One in neither folder
+    // ends the program with a report naming both.
     Sound_Abstract* getSound(const std::string& path);
     // A script's sound: the same cached sound, releasable while no engine part asked for it.
     Sound_Abstract* getScriptSound(const std::string& path);

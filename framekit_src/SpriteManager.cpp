@@ -1,6 +1,7 @@
 #include "SpriteManager.h"
 
 #include "DeviceManager.h"
+#include "EngineFiles.h"
 #include "FailureReport.h"
 #include "Image.h"
 #include "Sprite.h"
@@ -18,16 +19,29 @@ SpriteManager::~SpriteManager() {
 }
 
 Sprite* SpriteManager::getSprite(const char* path, int hotSpotAlignment) {
-    std::string p = path ? path : whiteTextureName;
-    auto found = images.find(p);
-    Image* image;
+    return addSprite(acquireImage(path ? path : whiteTextureName, nullptr), hotSpotAlignment);
+}
+
+Sprite* SpriteManager::getSprite(const std::string& name, int hotSpotAlignment,
+                                 const std::function<Image*()>& makeImage) {
+    return addSprite(acquireImage(name, makeImage), hotSpotAlignment);
+}
+
+Image* SpriteManager::acquireImage(const std::string& name,
+                                   const std::function<Image*()>& makeImage) {
+    auto found = images.find(name);
     if (found != images.end()) {
         found->second.nbSpritesUsingThisImage += 1;
-        image = found->second.image;
-    } else {
-        image = new Image(p, deviceManager, false);
-        images[p] = ImageRecord{1, image};
+        return found->second.image;
     }
+    Image* image = makeImage && !EngineFiles::exists(name)
+                       ? makeImage()
+                       : new Image(EngineFiles::require(name, "loadImage"), deviceManager, false);
+    images[name] = ImageRecord{1, image};
+    return image;
+}
+
+Sprite* SpriteManager::addSprite(Image* image, int hotSpotAlignment) {
     Sprite* tmpsprite = new Sprite(std::vector<Image*>{image}, hotSpotAlignment);
     ASSERT(tmpsprite != NULL);
     sprites.push_back(tmpsprite);

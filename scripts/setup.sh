@@ -17,6 +17,9 @@ PACKAGES=(
     clang-format
     # headless display, input and screenshots for tests and the first run
     xvfb xauth x11-utils x11-apps xdotool imagemagick sox
+    # the Debian package (scripts/package.sh and its test): dpkg-shlibdeps computes its
+    # dependencies
+    dpkg-dev file
 )
 
 missing=()

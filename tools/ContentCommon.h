@@ -299,12 +299,26 @@ inline double fbm3(double x, double y, double z, int octaves, uint32_t seed) {
     return sum / norm;
 }
 
-// The command line shared by the generators: one argument, the game directory to write into.
+// Where the generated files go under the content root (the repository's top folder, or a
+// scratch folder to compare against it): the engine's own files, the demo game, and the starter
+// game that "tessera --new" copies.
+inline std::string engineDataFolder(const std::string& root) {
+    return root + "/data";
+}
+inline std::string demoFolder(const std::string& root) {
+    return root + "/game";
+}
+inline std::string starterFolder(const std::string& root) {
+    return root + "/data/starter";
+}
+
+// The command line shared by the generators: one argument, the content root to write under.
 // Exit codes: 0 when every file was written, 1 when one was not, 2 for a wrong command line.
 inline int runGenerator(int argc, char** argv,
                         const std::function<bool(const std::string&)>& writeAll) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <game directory>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <content root: data/ and game/ are written under it>\n",
+                     argv[0]);
         return 2;
     }
     return writeAll(argv[1]) ? 0 : 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the content generators and writes every generated game file into game/.
-# With --check, generates into a temporary directory instead and fails if any generated file
-# differs from the committed one (the generators are deterministic).
+# Builds the content generators and writes every generated file where it lives: the engine's own
+# files into data/, the demo game into game/, the starter game ("tessera --new") into
+# data/starter/. With --check, generates under a temporary folder instead and fails if any
+# generated file differs from the committed one (the generators are deterministic).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -18,7 +19,7 @@ if [ -z "${DISPLAY:-}" ]; then
     start_private_display
 fi
 
-target=game
+target=.
 if [ "${1:-}" = "--check" ]; then
     target=$(mktemp -d)
     trap 'rm -rf "$target"; [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true' EXIT
@@ -27,16 +28,16 @@ for generator in $GENERATORS; do
     "$BUILD_DIR/tools/$generator" "$target"
 done
 
-if [ "$target" != game ]; then
+if [ "$target" != . ]; then
     status=0
     while IFS= read -r -d '' file; do
         relative=${file#"$target"/}
-        if ! cmp -s "$file" "game/$relative"; then
-            echo "differs from the committed file: game/$relative"
+        if ! cmp -s "$file" "$relative"; then
+            echo "differs from the committed file: $relative"
             status=1
         fi
     done < <(find "$target" -type f -print0)
-    [ $status -eq 0 ] && echo "All generated files match game/."
+    [ $status -eq 0 ] && echo "All generated files match data/ and game/."
     exit $status
 fi
-echo "Content written to game/."
+echo "Content written to data/ and game/."

@@ -1,7 +1,8 @@
-// Writes the pictures of the engine's own interface into the game directory given as the only
-// argument: the font, the main and options menus, the menu pointer, the loading picture and the
-// editor's help picture. Pictures the engine shows as sprites have power-of-two sides, because
-// the image loader resamples other sizes and sprites are drawn at the loaded size.
+// Writes the pictures of the engine's own interface into the engine data folder under the content
+// root given as the only argument: the font, the main and options menus, the menu pointer, the
+// loading picture and the editor's help picture. Pictures the engine shows as sprites have
+// power-of-two sides, because the image loader resamples other sizes and sprites are drawn at the
+// loaded size.
 
 #include "BitmapFont.h"
 #include "ContentCommon.h"
@@ -260,14 +261,15 @@ Canvas makeEditorBox() {
     return c;
 }
 
-bool writeAll(const std::string& game) {
-    makeDirectories(game + "/menus");
-    bool ok = writePng(game + "/default_font.png", makeFontImage(), true);
-    ok = writePng(game + "/menus/main_menu.png", makeMainMenu(), true) && ok;
-    ok = writePng(game + "/menus/options_menu.png", makeOptionsMenu(), true) && ok;
-    ok = writePng(game + "/menus/menu_mouse.png", makeMenuMouse(), true) && ok;
-    ok = writePng(game + "/menus/editor_box.png", makeEditorBox(), true) && ok;
-    ok = writePng(game + "/loading.png", makeLoading(), true) && ok;
+bool writeAll(const std::string& root) {
+    std::string data = engineDataFolder(root);
+    makeDirectories(data + "/menus");
+    bool ok = writePng(data + "/default_font.png", makeFontImage(), true);
+    ok = writePng(data + "/menus/main_menu.png", makeMainMenu(), true) && ok;
+    ok = writePng(data + "/menus/options_menu.png", makeOptionsMenu(), true) && ok;
+    ok = writePng(data + "/menus/menu_mouse.png", makeMenuMouse(), true) && ok;
+    ok = writePng(data + "/menus/editor_box.png", makeEditorBox(), true) && ok;
+    ok = writePng(data + "/loading.png", makeLoading(), true) && ok;
     return ok;
 }
 

@@ -1,8 +1,9 @@
-// Writes the demo game's object models into <game directory>/models (with the coin icon of the
-// heads-up display): a gold coin (a flat
-// cylinder standing on its edge, facing +z, 8 units across) and a floating orb (a sphere of
-// radius 3 with a ring around it), their material library and textures. Both are centred on
-// the origin, which is where world.lua draws them.
+// Writes the object models under the content root given as the only argument: into the demo's
+// models/ (with the coin icon of the heads-up display) a gold coin (a flat cylinder standing on
+// its edge, facing +z, 8 units across) and a floating orb (a sphere of radius 3 with a ring
+// around it), their material library and textures; into the starter game's models/ a gem (a
+// stretched octahedron 9 units across and 15 high) with its own library and texture. All are
+// centred on the origin, which is where the scripts draw them.
 
 #include "ContentCommon.h"
 
@@ -33,14 +34,14 @@ public:
     }
     void face(std::vector<int> corners) { faces.push_back(std::move(corners)); }
 
-    bool write(const std::string& path, const std::string& name,
-               const std::string& material) const {
+    bool write(const std::string& path, const std::string& name, const std::string& material,
+               const std::string& library = "models.mtl") const {
         FILE* file = std::fopen(path.c_str(), "w");
         if (file == nullptr) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return false;
         }
-        std::fprintf(file, "# Tessera %s\nmtllib models.mtl\n", name.c_str());
+        std::fprintf(file, "# Tessera %s\nmtllib %s\n", name.c_str(), library.c_str());
         for (const Vertex& p : vertices)
             std::fprintf(file, "v %.4f %.4f %.4f\n", p.x, p.y, p.z);
         for (const Vertex& p : vertices)
@@ -121,6 +122,51 @@ Mesh makeOrb() {
     return mesh;
 }
 
+// Eight faces, each with vertices of its own so that each shows the whole texture: the tip at the
+// top of the picture.
+Mesh makeGem() {
+    const double top = 9.0, bottom = -6.0, radius = 4.5;
+    const double equator[4][2] = {{radius, 0}, {0, radius}, {-radius, 0}, {0, -radius}};
+    Mesh mesh;
+    for (double tip : {top, bottom})
+        for (int k = 0; k < 4; ++k) {
+            const double* a = equator[k];
+            const double* b = equator[(k + 1) % 4];
+            // Counter-clockwise seen from outside: the upper faces go round one way, the lower
+            // the other.
+            if (tip < 0)
+                std::swap(a, b);
+            int p = mesh.add(a[0], 0, a[1], 0.0, 1.0);
+            int q = mesh.add(b[0], 0, b[1], 1.0, 1.0);
+            int t = mesh.add(0, tip, 0, 0.5, 0.0);
+            mesh.face({p, t, q});
+        }
+    return mesh;
+}
+
+// Green glass, lighter towards the tip, with a bright streak across each face.
+Canvas makeGemTexture() {
+    const int n = 32;
+    Canvas canvas(n, n);
+    Rgba deep{20, 120, 90}, light{140, 250, 200};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double v = (y + 0.5) / n, u = (x + 0.5) / n;
+            Rgba c = mix(light, deep, v);
+            if (std::abs(u - 0.35 - 0.3 * v) < 0.06)
+                c = mix(c, Rgba{255, 255, 255}, 0.6);
+            canvas.set(x, y, c);
+        }
+    return canvas;
+}
+
+const char* gemLibrary = "newmtl gem\n"
+                         "Ka 0.7 0.9 0.8\n"
+                         "Kd 1.0 1.0 1.0\n"
+                         "Ks 0.9 0.9 0.9\n"
+                         "Ns 200\n"
+                         "map_Kd gem.png\n";
+
 // Gold with a raised rim and a star in the middle; the rim texture uses the top rows.
 Canvas makeCoinTexture() {
     const int n = 64;
@@ -194,18 +240,30 @@ const char* materialLibrary = "newmtl gold\n"
                               "Ns 200\n"
                               "map_Kd orb.png\n";
 
-bool writeAll(const std::string& game) {
-    std::string directory = game + "/models";
+bool writeText(const std::string& path, const char* text) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    bool ok = file != nullptr && std::fputs(text, file) >= 0;
+    return file != nullptr && std::fclose(file) == 0 && ok;
+}
+
+bool writeStarterModels(const std::string& starter) {
+    std::string directory = starter + "/models";
+    makeDirectories(directory);
+    bool ok = makeGem().write(directory + "/gem.obj", "gem", "gem", "gem.mtl");
+    ok = writePng(directory + "/gem.png", makeGemTexture(), false) && ok;
+    return writeText(directory + "/gem.mtl", gemLibrary) && ok;
+}
+
+bool writeAll(const std::string& root) {
+    std::string directory = demoFolder(root) + "/models";
     makeDirectories(directory);
     bool ok = makeCoin().write(directory + "/coin.obj", "coin", "gold");
     ok = makeOrb().write(directory + "/orb.obj", "orb", "orb") && ok;
     ok = writePng(directory + "/coin.png", makeCoinTexture(), false) && ok;
     ok = writePng(directory + "/orb.png", makeOrbTexture(), false) && ok;
     ok = writePng(directory + "/coin_icon.png", makeCoinIcon(), true) && ok;
-    FILE* file = std::fopen((directory + "/models.mtl").c_str(), "w");
-    ok = file != nullptr && std::fputs(materialLibrary, file) >= 0 && ok;
-    ok = file != nullptr && std::fclose(file) == 0 && ok;
-    return ok;
+    ok = writeText(directory + "/models.mtl", materialLibrary) && ok;
+    return writeStarterModels(starterFolder(root)) && ok;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Writes the player's model into <game directory>/player: five OBJ frames (a standing pose, two
-// walking strides, two flying poses), their shared material library and its texture. The
-// figure faces +z with its feet at y = 0 and is about 58 units tall; the engine scales it by 0.3.
+// Writes the engine's default player model into data/player under the content root: five OBJ frames
+// (a standing pose, two walking strides, two flying poses), their shared material library and its
+// texture. The figure faces +z with its feet at y = 0 and is about 58 units tall; the engine scales
+// it by 0.3.
 
 #include "ContentCommon.h"
 
@@ -249,8 +250,8 @@ bool writeText(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool writeAll(const std::string& game) {
-    std::string directory = game + "/player";
+bool writeAll(const std::string& root) {
+    std::string directory = engineDataFolder(root) + "/player";
     makeDirectories(directory);
     const FramePose frames[5] = {{0, 0, 0, 0, 0},       // standing: shown whenever the player stops
                                  {32, -32, -28, 28, 6}, // stride, left leg forwards

@@ -1,5 +1,6 @@
-// Writes the game's sound effects into <game directory>/sounds as 16-bit PCM mono WAV files at
-// 22050 Hz: a footstep, a jump chirp and a coin pickup chime.
+// Writes the sound effects as 16-bit PCM mono WAV files at 22050 Hz: the player's footstep and
+// jump chirp into the engine data folder's sounds/, the demo's coin pickup chime into the demo's
+// sounds/ (under the content root given as the only argument).
 
 #include "ContentCommon.h"
 
@@ -131,12 +132,14 @@ bool writeWav(const std::string& path, const std::vector<double>& samples) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool writeAll(const std::string& game) {
-    std::string directory = game + "/sounds";
-    makeDirectories(directory);
-    bool ok = writeWav(directory + "/walk.wav", makeStep());
-    ok = writeWav(directory + "/jump.wav", makeJump()) && ok;
-    ok = writeWav(directory + "/coin.wav", makeCoin()) && ok;
+bool writeAll(const std::string& root) {
+    std::string engineSounds = engineDataFolder(root) + "/sounds";
+    std::string demoSounds = demoFolder(root) + "/sounds";
+    makeDirectories(engineSounds);
+    makeDirectories(demoSounds);
+    bool ok = writeWav(engineSounds + "/walk.wav", makeStep());
+    ok = writeWav(engineSounds + "/jump.wav", makeJump()) && ok;
+    ok = writeWav(demoSounds + "/coin.wav", makeCoin()) && ok;
     return ok;
 }
 

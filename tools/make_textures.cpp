@@ -1,8 +1,12 @@
-// Writes the engine's textures into the game directory given as the only argument: cube face
-// materials and their shadowed twins, the sky box, the water, the heightmap the editor builds
-// landscapes from, and the plain white and semi-transparent black helper textures.
+// Writes the textures under the content root given as the only argument: into the engine data
+// folder the sky box, the water, the heightmap the editor builds landscapes from, and the plain
+// white and semi-transparent black helper textures; into the demo the cube face materials and
+// their shadowed twins; into the starter game the faces of its few cube types, without twins
+// (the engine makes those when it loads them).
 
 #include "ContentCommon.h"
+
+#include "world/ShadowedTexture.h"
 
 #include <cstdio>
 #include <functional>
@@ -253,15 +257,10 @@ Rgba snowAt(int x, int y, double u, double v) {
     return c;
 }
 
-// Faces turned away from the sun: darker and slightly bluer.
+// Faces turned away from the sun, darkened as the engine darkens a face without a twin.
 Canvas shadowed(const Canvas& lit) {
-    Canvas c(lit.width(), lit.height());
-    for (int y = 0; y < lit.height(); ++y) {
-        for (int x = 0; x < lit.width(); ++x) {
-            Rgba p = lit.get(x, y);
-            c.set(x, y, {clampByte(p.r * 0.50), clampByte(p.g * 0.53), clampByte(p.b * 0.62), p.a});
-        }
-    }
+    Canvas c = lit;
+    darkenForShadow(c.data().data(), static_cast<size_t>(c.width()) * c.height(), 4);
     return c;
 }
 
@@ -376,11 +375,12 @@ Rgba heightmapAt(int, int, double u, double v) {
     return {g, g, g, 255};
 }
 
+struct Material {
+    const char* name;
+    Rgba (*shader)(int, int, double, double);
+};
+
 bool writeMaterials(const std::string& game) {
-    struct Material {
-        const char* name;
-        Rgba (*shader)(int, int, double, double);
-    };
     const Material materials[] = {
         {"grass_top", grassTopAt}, {"grass_side", grassSideAt},    {"dirt", dirtAt},
         {"stone", stoneAt},        {"cobblestone", cobblestoneAt}, {"sand", sandAt},
@@ -399,29 +399,45 @@ bool writeMaterials(const std::string& game) {
     return ok;
 }
 
-bool writeSkybox(const std::string& game) {
+bool writeStarterFaces(const std::string& starter) {
+    const Material materials[] = {
+        {"grass_top", grassTopAt}, {"grass_side", grassSideAt}, {"dirt", dirtAt},
+        {"stone", stoneAt},        {"planks", planksAt},
+    };
+    makeDirectories(starter + "/cube_textures");
+    bool ok = true;
+    for (const Material& m : materials)
+        ok = writePng(starter + "/cube_textures/" + m.name + ".png",
+                      paint(materialSize, materialSize, m.shader), false) &&
+             ok;
+    return ok;
+}
+
+bool writeSkybox(const std::string& data) {
     const int size = 512;
     const char* names[6] = {"bottom", "top", "left", "right", "front", "back"};
-    makeDirectories(game + "/skybox");
+    makeDirectories(data + "/skybox");
     bool ok = true;
     for (int face = 0; face < 6; ++face) {
         Canvas c = paint(size, size, [face](int, int, double s, double t) {
             return skyColour(skyFaceDirection(face, s, t));
         });
-        ok = writePng(game + "/skybox/" + names[face] + ".png", c, false) && ok;
+        ok = writePng(data + "/skybox/" + names[face] + ".png", c, false) && ok;
     }
     return ok;
 }
 
-bool writeAll(const std::string& game) {
-    makeDirectories(game);
-    bool ok = writeMaterials(game);
-    ok = writeSkybox(game) && ok;
-    ok = writePng(game + "/whiteTexture.png", Canvas(8, 8, {255, 255, 255, 255}), true) && ok;
-    ok = writePng(game + "/black_semi_transparent.png", Canvas(8, 8, {0, 0, 0, 128}), true) && ok;
-    ok = writePng(game + "/water.png", paint(128, 128, waterAt), true) && ok;
-    ok = writePng(game + "/water_sub.png", paint(128, 128, waterSubAt), true) && ok;
-    ok = writePng(game + "/world_heightmap.png", paint(256, 256, heightmapAt), false) && ok;
+bool writeAll(const std::string& root) {
+    std::string data = engineDataFolder(root);
+    makeDirectories(data);
+    bool ok = writeMaterials(demoFolder(root));
+    ok = writeStarterFaces(starterFolder(root)) && ok;
+    ok = writeSkybox(data) && ok;
+    ok = writePng(data + "/whiteTexture.png", Canvas(8, 8, {255, 255, 255, 255}), true) && ok;
+    ok = writePng(data + "/black_semi_transparent.png", Canvas(8, 8, {0, 0, 0, 128}), true) && ok;
+    ok = writePng(data + "/water.png", paint(128, 128, waterAt), true) && ok;
+    ok = writePng(data + "/water_sub.png", paint(128, 128, waterSubAt), true) && ok;
+    ok = writePng(data + "/world_heightmap.png", paint(256, 256, heightmapAt), false) && ok;
     return ok;
 }
 

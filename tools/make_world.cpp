@@ -1,9 +1,12 @@
-// Writes <output directory>/world.dat with the engine's own world code: the demo island made
-// from world_heightmap.png, a village on a levelled square (a brick house, a stone tower with an
-// outside staircase, a plank bridge over a canal), trees, coins (object type 0) and floating
-// orbs (object type 1). Cube types acquire textures, so the engine's window must exist: run it
-// with a display (make_content.sh starts a private Xvfb). Everything is computed from fixed
-// data, so every run writes the same bytes.
+// Writes the worlds with the engine's own world code, under the content root given first:
+// game/world.dat, the demo island made from the engine's world_heightmap.png, a village on a
+// levelled square (a brick house, a stone tower with an outside staircase, a plank bridge over a
+// canal), trees, coins (object type 0) and floating orbs (object type 1); and
+// data/starter/world.dat, the starter game's small ground (grass over dirt over stone, a plank
+// stair and deck) with one gem (object type 0). Their world.xml files and the heightmap are read
+// from the source root (the second argument, default the working folder). Cube types acquire
+// textures, so the engine's window must exist: run it with a display (make_content.sh starts a
+// private Xvfb). Everything is computed from fixed data, so every run writes the same bytes.
 //
 // All positions below are grid corners in cube units; the ground surface of a column of height
 // h lies at corner y = h. The water surface is at y = 0.
@@ -21,10 +24,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace content;
@@ -404,6 +407,37 @@ private:
     }
 };
 
+// The starter game's ground, 24 x 24 cubes around the origin with its top at corner height 2,
+// above the sea: grass over dirt over stone, and a plank stair up to a deck where a gem floats.
+// The player starts above the middle (world.lua places it).
+enum StarterType { STARTER_GRASS, STARTER_DIRT, STARTER_STONE, STARTER_PLANKS };
+
+void buildStarterGround(IndexedWorld& world) {
+    const std::string grass[6] = {"grass_top.png",  "dirt.png",       "grass_side.png",
+                                  "grass_side.png", "grass_side.png", "grass_side.png"};
+    world.addCubeType(grass, true, true, true, true);
+    for (const char* name : {"dirt.png", "stone.png", "planks.png"}) {
+        std::string faces[6] = {name, name, name, name, name, name};
+        world.addCubeType(faces, true, true, true, true);
+    }
+    bool ok = world.fillBox(Int3(-12, -3, -12), Int3(12, -1, 12), STARTER_STONE);
+    ok = world.fillBox(Int3(-12, -1, -12), Int3(12, 1, 12), STARTER_DIRT) && ok;
+    ok = world.fillBox(Int3(-12, 1, -12), Int3(12, 2, 12), STARTER_GRASS) && ok;
+    for (int step = 0; step < 3; ++step)
+        ok = world.fillBox(Int3(2 + step, 2, -6), Int3(3 + step, 3 + step, -3), STARTER_PLANKS) &&
+             ok;
+    ok = world.fillBox(Int3(5, 2, -9), Int3(9, 5, -3), STARTER_PLANKS) && ok;
+    double edge = IndexedWorld::getSizeOneCube();
+    ok = world.addObject(Float3(static_cast<float>(7 * edge), static_cast<float>(6.2 * edge),
+                                static_cast<float>(-6 * edge)),
+                         0) &&
+         ok;
+    if (!ok) {
+        std::cerr << "make_world: the starter ground could not be built" << std::endl;
+        std::exit(1);
+    }
+}
+
 // The hidden-face check is quadratic in a region's zones: show how many each region got.
 void reportRegions() {
     const Int3& size = worldIndexator->tableRegionSize;
@@ -461,44 +495,51 @@ int addCubeTypes(IndexedWorld& world) {
     return world.getNbCubeType();
 }
 
+// Builds a world from an empty one with the settings of configFile and saves it to output.
+bool writeWorld(const std::string& configFile, const std::string& output,
+                const std::function<void(IndexedWorld&)>& build) {
+    XMLSimple::load(configFile, deviceManager->config);
+    makeDirectories(output.substr(0, output.rfind('/')));
+    std::string scratch = output + ".empty";
+    if (!writeFile(scratch, emptyWorldBytes())) {
+        std::fprintf(stderr, "cannot write %s\n", scratch.c_str());
+        return false;
+    }
+    IndexedWorld world(scratch,
+                       static_cast<float>(deviceManager->config.getDouble("size_one_cube")),
+                       deviceManager->config.getInt("size_one_region"), ProgressBar::draw);
+    std::remove(scratch.c_str());
+    build(world);
+    reportRegions();
+    return world.save(output);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <output directory> [<game directory>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <content root> [<source root>]\n", argv[0]);
         return 2;
     }
-    std::string output = absolutePath(argv[1]) + "/world.dat";
-    std::string gameDirectory = argc == 3 ? argv[2] : "game";
-    if (chdir(gameDirectory.c_str()) != 0) {
-        std::fprintf(stderr, "cannot enter %s\n", gameDirectory.c_str());
-        return 2;
-    }
+    std::string root = absolutePath(argv[1]);
+    std::string source = absolutePath(argc == 3 ? argv[2] : ".");
     Canvas heightmap(1, 1);
     bool hasAlpha = false;
-    if (!readPng("world_heightmap.png", heightmap, hasAlpha)) {
-        std::fprintf(stderr, "cannot read world_heightmap.png in %s\n", gameDirectory.c_str());
+    std::string heightmapFile = engineDataFolder(source) + "/world_heightmap.png";
+    if (!readPng(heightmapFile, heightmap, hasAlpha)) {
+        std::fprintf(stderr, "cannot read %s\n", heightmapFile.c_str());
         return 1;
     }
 
     DeviceManager::create(argv[0], "make_world", 160, 120, false);
-    XMLSimple::load("world.xml", deviceManager->config);
-    std::string scratch = output + ".empty";
-    if (!writeFile(scratch, emptyWorldBytes())) {
-        std::fprintf(stderr, "cannot write %s\n", scratch.c_str());
-        return 1;
-    }
-    bool saved;
-    {
-        IndexedWorld world(scratch,
-                           static_cast<float>(deviceManager->config.getDouble("size_one_cube")),
-                           deviceManager->config.getInt("size_one_region"), ProgressBar::draw);
-        std::remove(scratch.c_str());
-        addCubeTypes(world);
-        IslandBuilder(world).build(heightmap);
-        reportRegions();
-        saved = world.save(output);
-    }
+    bool saved = writeWorld(demoFolder(source) + "/world.xml", demoFolder(root) + "/world.dat",
+                            [&](IndexedWorld& world) {
+                                addCubeTypes(world);
+                                IslandBuilder(world).build(heightmap);
+                            });
+    saved = writeWorld(starterFolder(source) + "/world.xml", starterFolder(root) + "/world.dat",
+                       buildStarterGround) &&
+            saved;
     DeviceManager::destroy();
     return saved ? 0 : 1;
 }

@@ -2,13 +2,17 @@
 
 #include "FailureReport.h"
 #include "GLManager.h"
+#include "app/GameFolder.h"
 #include "app/MainManager.h"
 
 #include <climits>
 #include <iostream>
 
 const char* Application::usage() {
-    return "Usage: tessera [options]\n"
+    return "Usage: tessera [DIR] [options]\n"
+           "  DIR, --game DIR      run the game in the folder DIR (default: the working folder)\n"
+           "  --new DIR            write a starter game into the new folder DIR, then end\n"
+           "  --demo [DIR]         copy the demo game into DIR (default tessera-demo) and run it\n"
            "  --world_dat FILE     world data file (default world.dat)\n"
            "  --world_lua FILE     world script (default world.lua)\n"
            "  --world_config FILE  world settings (default world.xml)\n"
@@ -20,6 +24,7 @@ const char* Application::usage() {
            "only\n"
            "  --frames N           end the run after N frames\n"
            "  --screenshot FILE    write the last drawn frame to FILE (PNG) before ending\n"
+           "  --version            print the version and exit\n"
            "  --help               print this text and exit\n";
 }
 
@@ -72,6 +77,56 @@ void readFileName(const std::vector<std::string>& arguments, size_t& i, std::str
         settings.usageError = option + " needs the name of a file";
 }
 
+void readGameFolder(const std::string& folder, LaunchSettings& settings) {
+    if (!settings.gameFolder.empty() && settings.usageError.empty())
+        settings.usageError = "two game folders given, '" + settings.gameFolder + "' and '" +
+                              folder + "' (quote a name that holds spaces)";
+    settings.gameFolder = folder;
+}
+
+// A folder name after the option at i; a missing one, or one beginning with "--" (an option the
+// user forgot the folder before), is a usage error.
+const std::string* folderValue(const std::vector<std::string>& arguments, size_t& i,
+                               LaunchSettings& settings) {
+    const std::string* value = optionValue(arguments, i);
+    if (value && !value->empty() && value->compare(0, 2, "--") != 0)
+        return value;
+    if (settings.usageError.empty())
+        settings.usageError = arguments[i - (value ? 1 : 0)] + " needs the name of a folder";
+    return nullptr;
+}
+
+// The demo's folder is optional: a following argument that is not an option names it.
+void readDemoFolder(const std::vector<std::string>& arguments, size_t& i,
+                    LaunchSettings& settings) {
+    settings.demoFolder = "tessera-demo";
+    if (i + 1 < arguments.size() && !arguments[i + 1].empty() && arguments[i + 1][0] != '-')
+        settings.demoFolder = arguments[++i];
+}
+
+// The options about game folders and the version; false for an argument that is none of them.
+// Any other argument beginning with "-" is an unknown option, ignored.
+bool readFolderOption(const std::vector<std::string>& arguments, size_t& i,
+                      LaunchSettings& settings) {
+    const std::string& a = arguments[i];
+    if (a == "--version") {
+        settings.version = true;
+    } else if (a == "--new") {
+        if (const std::string* folder = folderValue(arguments, i, settings))
+            settings.newGameFolder = *folder;
+    } else if (a == "--demo") {
+        readDemoFolder(arguments, i, settings);
+    } else if (a == "--game") {
+        if (const std::string* folder = folderValue(arguments, i, settings))
+            readGameFolder(*folder, settings);
+    } else if (!a.empty() && a[0] != '-') {
+        readGameFolder(a, settings);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 LaunchSettings Application::parseArguments(const std::vector<std::string>& arguments) {
@@ -100,6 +155,8 @@ LaunchSettings Application::parseArguments(const std::vector<std::string>& argum
             readScreenshotFile(arguments, i, settings);
         else if (a == "--help")
             settings.help = true;
+        else
+            readFolderOption(arguments, i, settings);
     }
     return settings;
 }
@@ -114,6 +171,8 @@ int Application::run(const std::vector<std::string>& arguments) {
         std::cout << usage();
         return 0;
     }
+    if (int exitCode = GameFolder::prepare(settings); exitCode != GameFolder::startTheGame)
+        return exitCode;
     MainManager* manager = new MainManager(
         settings.programPath, settings.fullscreen, settings.worldDataFile, settings.worldLuaFile,
         settings.worldConfigFile, settings.benchmark, settings.devMode, settings.trustScript);

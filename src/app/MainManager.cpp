@@ -32,7 +32,26 @@
 
 namespace {
 
-const char* const banner = "Engine made by Quenmar, version 0.29";
+const std::string banner = std::string("Engine made by Quenmar, version ") + TESSERA_VERSION;
+
+// The settings the engine cannot start without, checked before any window opens: without them
+// it would end later in an internal check far from the cause.
+void requireWorldSettings(const std::string& configFile) {
+    XMLSimple settings;
+    XMLSimple::load(configFile, settings);
+    std::string file = FileManager::getFileName(configFile);
+    auto require = [&](bool isPresent, const char* type, const char* key, const char* problem) {
+        if (!isPresent)
+            ASSERT_FAIL(file + ": " + type + " " + key + " is " + problem);
+    };
+    require(settings.getDouble("size_one_cube") > 0.0, "double", "size_one_cube",
+            "missing or not positive");
+    require(settings.getInt("size_one_region") > 0, "int", "size_one_region",
+            "missing or not positive");
+    for (const char* key :
+         {"skybox_directory", "player_model_directory", "player_sound_walk", "player_sound_jump"})
+        require(!settings.getString(key).empty(), "string", key, "missing or empty");
+}
 
 float framesPerSecond(int64_t period) {
     return 1000000.f / static_cast<float>(period);
@@ -87,6 +106,7 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
     std::string configProblem = FileManager::regularFileProblem(worldConfigFile);
     if (!configProblem.empty())
         ASSERT_FAIL("Configuration file " + configProblem);
+    requireWorldSettings(worldConfigFile);
     std::cout << "================ Initializing: " << banner << std::endl;
     DeviceManager::create(programPath, "", 800, 600, fullscreen);
     XMLSimple::load(worldConfigFile, deviceManager->config);

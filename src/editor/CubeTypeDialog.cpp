@@ -115,8 +115,8 @@ void CubeTypeDialog::finish(int& currentCubeType) {
     worldIndexator->discardAllBuffers();
 }
 
-// A face texture without its file, or without its shadowed twin, would end the game when the
-// type is first drawn, losing the unsaved world: such a dialog changes nothing.
+// A face texture without its file would end the game when the type is first drawn, losing the
+// unsaved world: such a dialog changes nothing. (A missing shadowed twin is made from the face.)
 bool CubeTypeDialog::texturesExist(const char* failure) const {
     std::string missing = missingFaceTexture(textureNames);
     if (!missing.empty())
@@ -128,8 +128,6 @@ std::string CubeTypeDialog::missingFaceTexture(const std::string names[6]) {
     for (int face = 0; face < 6; ++face) {
         if (!FileManager::fileExists("cube_textures/" + names[face]))
             return names[face];
-        if (!FileManager::fileExists("cube_shadowed_textures/" + names[face]))
-            return "cube_shadowed_textures/" + names[face];
     }
     return "";
 }

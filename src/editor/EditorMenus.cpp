@@ -1,5 +1,6 @@
 #include "editor/EditorMenus.h"
 
+#include "EngineFiles.h"
 #include "FailureReport.h"
 #include "FileManager.h"
 #include "GLManager.h"
@@ -245,7 +246,7 @@ EditorMenu* EditorMenus::open(const std::string& title, int x, int y) {
 // not end the program with the world unsaved.
 void EditorMenus::showHelpPicture(EditorMenu& menu) {
     const char* const picture = "menus/editor_box.png";
-    if (FileManager::fileExists(picture))
+    if (EngineFiles::exists(picture))
         menu.setPicture(picture);
     else
         std::cout << "The help picture " << picture << " is missing: the help opens without it"

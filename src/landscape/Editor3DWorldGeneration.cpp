@@ -1,8 +1,8 @@
 #include "landscape/Editor3DWorldGeneration.h"
 
 #include "DeviceManager.h"
+#include "EngineFiles.h"
 #include "FailureReport.h"
-#include "FileManager.h"
 #include "Image.h"
 #include "world/IndexedWorld.h"
 #include "world/OrderedParallelTasks.h"
@@ -60,9 +60,9 @@ bool Editor3DWorldGeneration::generateFromHeightmap(const Int3& cursor, int rang
                                                     int bodyType, int topType, int tilesPerSide,
                                                     int objectType) {
     std::cout << "Generate random full world ..." << std::endl;
-    if (!FileManager::fileExists(heightmapPath))
+    if (!EngineFiles::exists(heightmapPath))
         return false;
-    Image image(heightmapPath, deviceManager, true);
+    Image image(EngineFiles::locate(heightmapPath), deviceManager, true);
     generateFromPixels(image.getPixels(), image.getWidth(), image.getHeight(),
                        image.getIsAlpha() ? 4 : 3, cursor, rangeGeneration, bodyType, topType,
                        tilesPerSide, objectType);

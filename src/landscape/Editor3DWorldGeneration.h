@@ -42,7 +42,8 @@ public:
                         int topType, int objectType);
     void generateOneRegion(const Int3& cursor, int rangeGeneration, int bodyType, int topType,
                            int objectType, int kind);
-    // False, building nothing, when the heightmap file is missing.
+    // False, building nothing, when the heightmap file is missing (from the game folder and from
+    // the engine data folder).
     bool generateFromHeightmap(const Int3& cursor, int rangeGeneration, int bodyType, int topType,
                                int tilesPerSide, int objectType);
     // The landscape of a decoded heightmap (pixels packed top row first), one square per tile,

@@ -5,6 +5,7 @@
 
 #include "Animated3DModel.h"
 #include "DeviceManager.h"
+#include "EngineFiles.h"
 #include "FailureReport.h"
 #include "KeyboardManager.h"
 #include "Scene3D.h"
@@ -91,7 +92,8 @@ void Player::refreshResources() {
         modelDirectory = directory;
         std::vector<std::string> files;
         for (int i = 1; i <= 5; ++i)
-            files.push_back(modelDirectory + "/player_frame" + std::to_string(i) + ".obj");
+            files.push_back(EngineFiles::require(
+                modelDirectory + "/player_frame" + std::to_string(i) + ".obj", "Player"));
         model = new Animated3DModel(files, 0.3f);
         model->position = previousPosition;
     }

@@ -1,13 +1,17 @@
 #include "world/CubeType.h"
 
+#include "DeviceManager.h"
 #include "FailureReport.h"
 #include "GLManager.h"
+#include "Image.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 #include "world/CubeZone.h"
+#include "world/ShadowedTexture.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -18,6 +22,19 @@ const char* const shadowOverlayTexture = "black_semi_transparent.png";
 const char* const faceDirectory = "cube_textures/";
 const char* const shadowedFaceDirectory = "cube_shadowed_textures/";
 constexpr size_t cubeTypeMinimumRecordBytes = 6 * 4 + 4;
+
+// A game may give a face texture alone: its darker twin is then made in memory, never written.
+Image* makeShadowedTwin(const std::string& name, const Image& face) {
+    ASSERT_MSG(face.getPixels() != NULL, "the face texture of " + name + " has no pixels left");
+    int bytesPerPixel = face.getIsAlpha() ? 4 : 3;
+    size_t pixelCount = static_cast<size_t>(face.getWidth()) * face.getHeight();
+    unsigned char* pixels = new unsigned char[pixelCount * bytesPerPixel];
+    std::copy(face.getPixels(), face.getPixels() + pixelCount * bytesPerPixel, pixels);
+    darkenForShadow(pixels, pixelCount, bytesPerPixel);
+    std::cout << "Making image '" << name << "' from '" << face.getPath() << "'" << std::endl;
+    return new Image(name, pixels, face.getWidth(), face.getHeight(), face.getIsAlpha(),
+                     deviceManager);
+}
 } // namespace
 
 CubeType::CubeType(const std::string names[6], bool noStretch, bool noDivideBy8,
@@ -78,8 +95,10 @@ void CubeType::loadTextures() {
         ASSERT(textureFace[i] == NULL);
         ASSERT(textureFaceShadowed[i] == NULL);
         textureFace[i] = GLManager::spriteManager->getSprite(faceDirectory + textureName[i], 1);
-        textureFaceShadowed[i] =
-            GLManager::spriteManager->getSprite(shadowedFaceDirectory + textureName[i], 1);
+        std::string twin = shadowedFaceDirectory + textureName[i];
+        const Image& face = *textureFace[i]->images[0];
+        textureFaceShadowed[i] = GLManager::spriteManager->getSprite(
+            twin, 1, [&] { return makeShadowedTwin(twin, face); });
     }
 }
 

@@ -31,6 +31,8 @@ public:
     CubeType& operator=(const CubeType&) = delete;
 
     void write(WorldFileWriter& out) const;
+    // Each face from cube_textures/ and its darker twin from cube_shadowed_textures/, or made
+    // from the face when the game has none.
     void loadTextures();
     void freeTextures();
     void redefine(const std::string names[6], bool noStretch, bool noDivideBy8,

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -132,14 +133,18 @@ TEST(EditorKeys, KeysComeUpWhateverShiftDidAndShiftedDigitsAreNoPageKeys) {
         << r.out;
 }
 
-// Choosing Help without its picture says so and opens the menu without it.
+// Choosing Help without its picture (in neither the game folder nor the engine's files) says so
+// and opens the menu without it.
 TEST(EditorMenus, HelpWithoutItsPictureOpensWithoutIt) {
     EditedWorld w;
     std::string game = makeTempDirectory("game");
-    ASSERT_EQ(system(("cp -r " + sourcePath("game") + "/. " + game + " && rm " + game +
-                      "/menus/editor_box.png")
-                         .c_str()),
-              0);
+    std::string data = makeTempDirectory("data");
+    ASSERT_EQ(
+        system(("cp -r " + sourcePath("game") + "/. " + game + " && cp -r " + sourcePath("data") +
+                "/. " + data + " && rm " + data + "/menus/editor_box.png")
+                   .c_str()),
+        0);
+    setenv("TESSERA_DATA_DIR", data.c_str(), 1);
     std::string shot = buildPath("editor_help_without_picture.png");
     std::vector<std::string> arguments = w.arguments();
     arguments.insert(arguments.end(), {"--screenshot", shot});
@@ -153,6 +158,7 @@ TEST(EditorMenus, HelpWithoutItsPictureOpensWithoutIt) {
             w.signalDone();
         },
         90, game);
+    unsetenv("TESSERA_DATA_DIR");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("The help picture menus/editor_box.png is missing: the help opens "
                          "without it\n"),

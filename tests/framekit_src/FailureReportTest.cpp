@@ -36,7 +36,7 @@ TEST(FailureReport, TextHasEveryFieldInOrder) {
     std::string text = buildFailureReportText("May 31 2010", "src/Application.cpp",
                                               "deviceManager == NULL", 42, "22:54:45", "boom");
     EXPECT_EQ(text, preamble + "\n__DATE__ May 31 2010\n__FILE__ src/Application.cpp"
-                               "\n__LINE__ 42\n__TIME__ 22:54:45\nProgram version: (unknown)"
+                               "\n__LINE__ 42\n__TIME__ 22:54:45\nProgram version: " TESSERA_VERSION
                                "\nCondition: deviceManager == NULL\nMessage: boom\n");
 }
 
@@ -78,8 +78,9 @@ TEST_P(FailureReportProcess, EndsWithExitCodeOneAndTheReportOnStderr) {
     EXPECT_TRUE(isCompilerDate(date)) << date;
     EXPECT_EQ(r.err.substr(headBeforeDate.size() + date.size(), headAfterDate.size()),
               headAfterDate);
-    EXPECT_NE(r.err.find(std::string("\nProgram version: (unknown)") + GetParam().tail + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(std::string("\nProgram version: " TESSERA_VERSION) + GetParam().tail + "\n"),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.back(), '\n');
 }

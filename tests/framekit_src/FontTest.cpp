@@ -149,7 +149,7 @@ TEST_F(FontTest, GlyphsAreDrawnAtThePen) {
 }
 
 TEST_F(FontTest, TheGameFontHoldsEveryGlyphInOrder) {
-    Font gameFont(sourcePath("game/default_font.png"));
+    Font gameFont(sourcePath("data/default_font.png"));
     for (int c = 34; c <= 126; ++c) {
         EXPECT_GT(gameFont.glyphWidth[c], 4) << c;
         EXPECT_GT(gameFont.glyphX[c], gameFont.glyphX[c - 1]) << c;

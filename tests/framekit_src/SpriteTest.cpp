@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +113,32 @@ TEST_F(SpriteTest, NoPathMeansTheWhiteTexture) {
     Sprite* sprite = whiteManager.getSprite(nullptr, 1);
     EXPECT_EQ(sprite->images[0]->getPath(), white);
     whiteManager.removeSprite(sprite);
+}
+
+// The engine's white texture, replaced by a game folder that holds its own (here red): what a
+// game does to change any of the engine's pictures.
+TEST_F(SpriteTest, AGameFolderReplacesAnEnginePicture) {
+    char* previous = getcwd(nullptr, 0);
+    std::string game = makeTempDirectory("sprite_game");
+    std::string plain = makeTempDirectory("sprite_plain");
+    Pixels red;
+    for (int i = 0; i < 16; ++i)
+        red.insert(red.end(), {255, 0, 0, 255});
+    writeRgbaPng(game + "/whiteTexture.png", 4, 4, red);
+    for (const auto& [folder, colour] :
+         {std::pair{game, Pixels{255, 0, 0, 255}}, {plain, Pixels{255, 255, 255, 255}}}) {
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        Sprite* sprite = manager->getSprite(nullptr, 1);
+        const Image* image = sprite->images[0];
+        EXPECT_EQ(image->getPath(),
+                  folder == game ? "whiteTexture.png" : sourcePath("data/whiteTexture.png"));
+        EXPECT_EQ(Pixels(image->getPixels(), image->getPixels() + 3),
+                  Pixels(colour.begin(), colour.begin() + 3))
+            << folder;
+        manager->removeSprite(sprite);
+    }
+    EXPECT_EQ(chdir(previous), 0);
+    free(previous);
 }
 
 TEST_F(SpriteTest, HotSpotFromTheAlignment) {

@@ -1,4 +1,5 @@
-// Checks the committed game files against the way the engine reads them.
+// Checks the committed game files (the demo's and the engine's own) against the way the engine
+// reads them.
 #include "ProcessRunner.h"
 #include "XMLSimple.h"
 #include "../../tools/ContentCommon.h"
@@ -12,8 +13,10 @@ using content::Canvas;
 
 namespace {
 
+// A file as the engine finds it for the demo: in game/, else among the engine's own in data/.
 std::string gamePath(const std::string& relative) {
-    return sourcePath("game/" + relative);
+    std::string demo = sourcePath("game/" + relative);
+    return std::ifstream(demo).good() ? demo : sourcePath("data/" + relative);
 }
 
 Canvas loadPicture(const std::string& relative, bool& hasAlpha) {
@@ -200,9 +203,12 @@ TEST(Content, SkyboxFacesMeetAtTheirEdges) {
     EXPECT_LE(mismatches, n / 50);
 }
 
-TEST(Content, WorldConfigurationSetsEveryKeyAndNamesExistingFiles) {
+class WorldConfiguration : public testing::TestWithParam<const char*> {};
+
+// The demo's and the starter game's: the starter's names the engine's own sky and player.
+TEST_P(WorldConfiguration, SetsEveryKeyAndNamesExistingFiles) {
     XMLSimple store;
-    XMLSimple::load(gamePath("world.xml"), store);
+    XMLSimple::load(sourcePath(GetParam()), store);
     for (const char* key :
          {"skybox_directory", "player_model_directory", "player_sound_walk", "player_sound_jump"}) {
         EXPECT_EQ(store.strings.count(key), 1u) << key;
@@ -231,7 +237,15 @@ TEST(Content, WorldConfigurationSetsEveryKeyAndNamesExistingFiles) {
         std::string path = gamePath(store.strings["skybox_directory"] + "/" + face + ".png");
         EXPECT_TRUE(std::ifstream(path).good()) << path;
     }
+    for (const char* key : {"player_sound_walk", "player_sound_jump"})
+        EXPECT_TRUE(std::ifstream(gamePath(store.strings[key])).good()) << key;
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, WorldConfiguration,
+                         testing::Values("game/world.xml", "data/starter/world.xml"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Demo" : "Starter");
+                         });
 
 // Reads the OBJ subset the engine reads and checks indices, material and size.
 TEST(Content, PlayerFramesAreCompleteModels) {

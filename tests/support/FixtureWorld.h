@@ -6,9 +6,9 @@
 #include <vector>
 
 // A small world for end-to-end runs of the real program: an empty world.dat, a world.xml that
-// takes the player, sounds and sky from the demo's content, and the given script. The program
-// must run with the demo's directory (game/) as its working directory, where the engine's own
-// pictures are.
+// takes the player, sounds and sky from the engine's own files, and the given script. The
+// program runs with the demo's directory (game/) as its working directory, so that scripts can
+// load the demo's models and sounds.
 struct FixtureWorld {
     std::string directory;
     std::string data;

@@ -277,10 +277,10 @@ TEST_F(WorldSceneTest, ManageFollowsTheSettings) {
     EXPECT_FLOAT_EQ(sun.position[2], 30.f - 3000.f);
 
     Skybox* previous = scene->skybox;
-    deviceManager->config.setString("skybox_directory", sourcePath("game/skybox"));
+    deviceManager->config.setString("skybox_directory", sourcePath("data/skybox"));
     frame(Float3(0.f, 30.f, 0.f), 0.f, 0.f, -180.f);
     EXPECT_NE(scene->skybox, previous);
-    EXPECT_EQ(scene->skybox->directory, sourcePath("game/skybox"));
+    EXPECT_EQ(scene->skybox->directory, sourcePath("data/skybox"));
 }
 
 TEST_F(WorldSceneTest, OverviewShowsGroundTowerSeaAndSky) {

@@ -1,11 +1,14 @@
 // The cube type dialog driven through the editor's keys: its answers, the type it adds or
 // redefines, its checks of the texture files, and its drawing.
 #include "EditorFixtures.h"
+#include "Image.h"
 #include "KeyboardManager.h"
+#include "Sprite.h"
 #include "TestWindow.h"
 #include "editor/CubeTypeDialog.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,16 +62,22 @@ TEST_F(EditorDialogTest, AMissingTextureAddsNothing) {
     EXPECT_EQ(out, "Could not create new cube aggregate type, missing file : basalt.png\n");
     EXPECT_EQ(world->getNbCubeType(), 0);
     EXPECT_EQ(editor->dialog().currentStep(), 0);
+}
 
-    // A face texture without its shadowed twin would end the game once drawn.
+// The engine makes a face's darker twin when the game has none: one picture per face is enough.
+TEST_F(EditorDialogTest, AFaceWithoutItsShadowedTwinIsEnough) {
     ASSERT_EQ(system(("cp -r . " + directory).c_str()), 0);
     ASSERT_EQ(chdir(directory.c_str()), 0);
     std::remove("cube_shadowed_textures/rock.png");
     key('q', KEY_F3);
-    out = run("sand.png\n\n\n\n\n" + erase(8) + "rock.png\nyyyy");
-    EXPECT_EQ(out, "Could not create new cube aggregate type, missing file : "
-                   "cube_shadowed_textures/rock.png\n");
-    EXPECT_EQ(world->getNbCubeType(), 0);
+    run("sand.png\n\n\n\n\n" + erase(8) + "rock.png\nyyyy");
+    ASSERT_EQ(world->getNbCubeType(), 1);
+    CubeType* made = world->getCubeType(0);
+    made->loadTextures();
+    ASSERT_NE(made->textureFaceShadowed[5], nullptr);
+    EXPECT_EQ(made->textureFaceShadowed[5]->images[0]->getPath(),
+              "cube_shadowed_textures/rock.png");
+    EXPECT_FALSE(std::ifstream("cube_shadowed_textures/rock.png").good()) << "made in memory";
 }
 
 TEST_F(EditorDialogTest, EscapeEndsTheDialogAndAModifyRedefinesTheCurrentType) {

@@ -75,7 +75,7 @@ class EditorDialogTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        font.reset(new Font(sourcePath("game/default_font.png")));
+        font.reset(new Font(sourcePath("data/default_font.png")));
         editor.reset(new Editor3D(font.get(), world.get(), directory + "/start.dat"));
     }
     void TearDown() override {
@@ -109,7 +109,7 @@ protected:
         ASSERT_EQ(chdir(directory.c_str()), 0);
         createWorld(32);
         worldFile = directory + "/start.dat";
-        font.reset(new Font(sourcePath("game/default_font.png")));
+        font.reset(new Font(sourcePath("data/default_font.png")));
         editor.reset(new Editor3D(font.get(), world.get(), worldFile));
         releaseKeys();
         Editor3DWorldGeneration::randomObjectCount = 0;

@@ -30,7 +30,7 @@ protected:
         Editor3DWorldGeneration::randomObjectCount = 0;
         // The test textures and the editor's help picture.
         ASSERT_EQ(system(("cp -r . " + directory + " && mkdir -p " + directory + "/menus && cp " +
-                          sourcePath("game/menus/editor_box.png") + " " + directory + "/menus/")
+                          sourcePath("data/menus/editor_box.png") + " " + directory + "/menus/")
                              .c_str()),
                   0);
         ASSERT_EQ(chdir(directory.c_str()), 0);

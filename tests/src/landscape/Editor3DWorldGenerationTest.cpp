@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -388,8 +389,11 @@ protected:
     }
 };
 
+// Missing from the game folder and from the engine's own files (else the engine's is used).
 TEST_F(HeightmapGeneration, MissingHeightmapBuildsNothing) {
+    setenv("TESSERA_DATA_DIR", directory.c_str(), 1);
     EXPECT_FALSE(generateFromHeightmap(8));
+    unsetenv("TESSERA_DATA_DIR");
     EXPECT_EQ(output, "Generate random full world ...\n");
     EXPECT_TRUE(zones().empty());
 }

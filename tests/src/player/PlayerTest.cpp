@@ -340,7 +340,7 @@ TEST_F(PlayerTest, RealWindowWalkAndJumpAreHeardAndSeen) {
     writeFile(output + "/openal.conf",
               "[general]\ndrivers = wave\n[wave]\nfile = " + output + "/mix.wav\n");
     ProcessResult r = runProcess(
-        {buildPath("tests/player_probe"), "walk", sourcePath("game/player"),
+        {buildPath("tests/player_probe"), "walk", sourcePath("data/player"),
          directory + "/walk.wav", directory + "/jump.wav", output + "/shot.png"},
         {"TESSERA_NO_DIALOG=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + output + "/openal.conf"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -18,7 +18,7 @@
 namespace {
 
 const std::string coin = sourcePath("game/models/coin.obj");
-const std::string white = sourcePath("game/whiteTexture.png");
+const std::string white = sourcePath("data/whiteTexture.png");
 
 // The record itself, with real models, sprites and sounds in the test window.
 class ScriptResourcesTest : public testing::Test {
