@@ -54,6 +54,45 @@ std::vector<std::string> ScreenNotice::currentLines() {
     return linesAt(getTimeMs());
 }
 
+std::vector<std::string>
+ScreenNotice::wrapped(const std::vector<std::string>& lines, int maxWidth,
+                      const std::function<int(const std::string&)>& widthOf) {
+    std::vector<std::string> cut;
+    for (const std::string& line : lines) {
+        std::string current;
+        size_t start = 0;
+        while (start <= line.size()) {
+            size_t blank = line.find(' ', start);
+            std::string word =
+                line.substr(start, blank == std::string::npos ? blank : blank - start);
+            start = blank == std::string::npos ? line.size() + 1 : blank + 1;
+            std::string joined = current.empty() ? word : current + " " + word;
+            if (current.empty() || widthOf(joined) <= maxWidth) {
+                current = joined;
+            } else {
+                cut.push_back(current);
+                current = word;
+            }
+            // A word too wide alone is cut where it must be, a character at least per line.
+            while (current.size() > 1 && widthOf(current) > maxWidth) {
+                size_t fit = current.size() - 1;
+                while (fit > 1 && widthOf(current.substr(0, fit)) > maxWidth)
+                    --fit;
+                cut.push_back(current.substr(0, fit));
+                current = current.substr(fit);
+            }
+        }
+        cut.push_back(current);
+    }
+    return cut;
+}
+
+std::vector<std::string> ScreenNotice::wrapped(const std::vector<std::string>& lines, int maxWidth,
+                                               Font& font) {
+    return wrapped(lines, maxWidth,
+                   [&font](const std::string& text) { return font.getTextWidth(-1, text, 1.f); });
+}
+
 void ScreenNotice::drawLines(Font& font, const std::vector<std::string>& text, int left, int top) {
     for (size_t i = 0; i < text.size(); ++i)
         drawBandedLine(font, text[i], left, top + static_cast<int>(i) * font.getLineHeight());

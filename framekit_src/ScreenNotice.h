@@ -3,6 +3,7 @@
 #include "BasicVector.h"
 #include "Color.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ public:
     // drawn for the first time starts, and those shown long enough are forgotten.
     std::vector<std::string> linesAt(int nowMilliseconds);
     std::vector<std::string> currentLines(); // at the clock's time
+
+    // The lines cut at blanks (inside a word only where the word alone is too wide) into
+    // lines no wider than maxWidth as widthOf measures them.
+    static std::vector<std::string> wrapped(const std::vector<std::string>& lines, int maxWidth,
+                                            const std::function<int(const std::string&)>& widthOf);
+    static std::vector<std::string> wrapped(const std::vector<std::string>& lines, int maxWidth,
+                                            Font& font);
 
     // Draws each line on a dark band, the first at top, one line height apart.
     static void drawLines(Font& font, const std::vector<std::string>& lines, int left, int top);

@@ -35,3 +35,26 @@ TEST(ScreenNotice, SayingALinePrintsItAsWell) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Screenshot saved\n");
     EXPECT_EQ(notice.linesAt(0), Lines{"Screenshot saved"});
 }
+
+// Ten pixels a character: lines cut at blanks to fit, a word wider than the width alone cut
+// inside it.
+TEST(ScreenNotice, LongLinesAreCutToTheWidth) {
+    auto width = [](const std::string& text) { return 10 * static_cast<int>(text.size()); };
+    struct Case {
+        Lines lines;
+        int maxWidth;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {{"World saved"}, 200, {"World saved"}},
+        {{"World saved into world.dat"}, 120, {"World saved", "into", "world.dat"}},
+        {{"a bb ccc", "dd"}, 40, {"a bb", "ccc", "dd"}},
+        {{"Screenshot saved as screenshots/shot.png"},
+         100,
+         {"Screenshot", "saved as", "screenshot", "s/shot.png"}},
+        {{""}, 50, {""}},
+        {{"abc"}, 5, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenNotice::wrapped(c.lines, c.maxWidth, width), c.expected) << c.lines[0];
+}
