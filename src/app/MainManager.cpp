@@ -7,10 +7,12 @@
 #include "KeyboardManager.h"
 #include "Platform.h"
 #include "Scene2D.h"
+#include "ScreenNotice.h"
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 #include "app/SaveGame.h"
+#include "app/Screenshots.h"
 #include "app/World.h"
 #include "editor/Editor3D.h"
 #include "player/Player.h"
@@ -22,6 +24,8 @@
 #include "world/WorldIndexator.h"
 
 #include <GL/glew.h>
+
+#include <unistd.h>
 
 #include <iostream>
 #include <map>
@@ -39,6 +43,31 @@ bool inside(int v, int low, int high) {
     return v > low && v < high;
 }
 
+// The program runs in its game folder: the folder's own name, without its path.
+std::string gameFolderName() {
+    std::vector<char> buffer(4096);
+    if (getcwd(buffer.data(), buffer.size()) == nullptr)
+        return "";
+    std::string path = buffer.data();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return FileManager::getFileName(path);
+}
+
+// The options menu's picture: the display buttons are 100 x 50 from (50, 100), four a row; the
+// settings' "off" and "on" halves 100 x 50 from (250, 250), a row each.
+const Color choiceColour(255, 210, 60, 255);
+const int choiceFrameWidth = 3;
+
+void drawChoiceFrame(int x, int y) {
+    const int w = 100, h = 50, t = choiceFrameWidth;
+    GLManager::setCurrentColor(choiceColour);
+    drawRectangle(Int2(x, y), Int2(x + w, y + t), true);
+    drawRectangle(Int2(x, y + h - t), Int2(x + w, y + h), true);
+    drawRectangle(Int2(x, y), Int2(x + t, y + h), true);
+    drawRectangle(Int2(x + w - t, y), Int2(x + w, y + h), true);
+}
+
 } // namespace
 
 MainManager::MainManager(const std::string& programPath, bool fullscreen,
@@ -49,7 +78,15 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
     ASSERT(FileManager::fileExists(worldLuaFile));
     ASSERT(FileManager::fileExists(worldConfigFile));
     std::cout << "================ Initializing: " << banner << std::endl;
-    DeviceManager::create(programPath, "", 800, 600, fullscreen);
+    std::string settingsProblem = readSettings();
+    display = fullscreen ? static_cast<int>(UserSettings::DISPLAY_DESKTOP) : settings.display;
+    DeviceManager::create(programPath, windowTitle(gameFolderName()), 800, 600,
+                          display == UserSettings::DISPLAY_DESKTOP);
+    if (UserSettings::displayWidth(display) > 0) {
+        deviceManager->setFullscreenMode(UserSettings::displayWidth(display),
+                                         UserSettings::displayHeight(display));
+        GLManager::isFullscreen = true;
+    }
     XMLSimple::load(worldConfigFile, deviceManager->config);
     soundManager = new SoundManager(programPath);
     font = new Font();
@@ -63,14 +100,51 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         menu->position = Int2(0, 0);
         menu->isGeometryDirty = true;
     }
+    isStaticShadowDisplayed = settings.isStaticShadowDisplayed;
     world = new World(worldDataFile, font, soundManager, worldLuaFile);
+    applySettingsToWorld();
+    if (!settingsProblem.empty())
+        world->notice.show("Your settings file is damaged: the default options are used");
     LuaFuncs::isDevMode = devMode;
     if (devMode) {
         scriptWatcher = std::make_unique<ScriptWatcher>(worldLuaFile);
         scriptErrorScreen = std::make_unique<ScriptErrorScreen>();
     }
     reloadScript(worldLuaFile);
+    world->liftPlayerOutOfSolids("at start-up");
     std::cout << "================ Initialized, first draw ..." << std::endl;
+}
+
+std::string MainManager::windowTitle(const std::string& gameFolder) {
+    return gameFolder.empty() ? "Tessera" : "Tessera - " + gameFolder;
+}
+
+// A damaged file is reported and left alone until a choice is made again.
+std::string MainManager::readSettings() {
+    settingsPath = UserSettings::filePath();
+    std::string problem;
+    if (settingsPath.empty() ||
+        UserSettings::read(settingsPath, settings, problem) != UserSettings::READ_DAMAGED)
+        return "";
+    std::cout << "Settings file '" << settingsPath << "' ignored: " << problem
+              << "; the default options are used" << std::endl;
+    return problem;
+}
+
+// Applied directly: the lines the options menu prints are for the user's own clicks.
+void MainManager::applySettingsToWorld() {
+    world->viewDistance = settings.viewDistance;
+    world->player->isReverseMouseYCamera = settings.isReverseMouseYCamera;
+    worldIndexator->loadProgressive = settings.isLoadProgressive;
+}
+
+void MainManager::keepSettings() {
+    std::string problem;
+    if (settingsPath.empty())
+        problem = "neither XDG_CONFIG_HOME nor HOME names the folder to keep them in";
+    else if (settings.write(settingsPath, problem))
+        return;
+    world->notice.say("Options not kept for the next run: " + problem);
 }
 
 MainManager::~MainManager() {
@@ -120,6 +194,7 @@ bool MainManager::isEditorAsking() const {
 }
 
 void MainManager::runFrame() {
+    bool wasScreenshotKeyHeld = GLManager::keyboardManager->keyDown[KEY_F12];
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
@@ -128,7 +203,8 @@ void MainManager::runFrame() {
     if (scriptWatcher && scriptWatcher->hasChanged())
         reloadChangedScript();
     // Copies: a command that shows progress pumps events again, which refills these lists.
-    std::vector<TypedKey> keys = GLManager::keyboardManager->typedKeys;
+    std::vector<TypedKey> keys =
+        withoutScreenshotKey(GLManager::keyboardManager->typedKeys, wasScreenshotKeyHeld);
     std::vector<MouseEvent> mouseEvents = GLManager::mouseEvents;
     if (isMainMenuShown || isOptionsMenuShown)
         handleMenus(keys, mouseEvents);
@@ -155,7 +231,12 @@ void MainManager::runFrame() {
         showScriptState();
 
     bool isOverlayShown = isMainMenuShown || isOptionsMenuShown || world->editorMode;
-    if (isOverlayShown) {
+    // In edit mode the editor's overlay shows the notice among its own lines.
+    std::vector<std::string> notices;
+    if (!world->editorMode)
+        notices = ScreenNotice::wrapped(world->notice.currentLines(),
+                                        GLManager::scene2D->virtualSize.x() - 20, *font);
+    if (isOverlayShown || !notices.empty()) {
         // Whatever the script drew last, the menus and the pointer are overlay pictures.
         GLManager::scene2D->apply();
         Scene2D::setRenderState();
@@ -164,15 +245,63 @@ void MainManager::runFrame() {
     if (isBenchmark)
         std::cout << statisticsBlock(GLManager::periodMicroseconds, swap, pump, draw, manage)
                   << std::endl;
-    if (isOptionsMenuShown)
+    if (isOptionsMenuShown) {
         optionsMenuSprite->draw();
+        drawOptionsChoices();
+    }
+    if (!notices.empty()) {
+        const Int2& size = GLManager::scene2D->virtualSize;
+        int lineHeight = font->getLineHeight();
+        ScreenNotice::drawCentredLines(*font, notices, size.x() / 2,
+                                       size.y() - 70 -
+                                           static_cast<int>(notices.size()) * lineHeight);
+        GLManager::setCurrentColor(Color(255, 255, 255, 255));
+    }
     if (isOverlayShown) {
         menuMouseSprite->position = GLManager::mousePosition;
         menuMouseSprite->isGeometryDirty = true;
         menuMouseSprite->draw();
     }
+    takeAskedScreenshot();
     if (LuaFuncs::quitRequested)
         isRunning = false;
+}
+
+// Holding the key, the window system repeats it as releases and presses within one frame's
+// events: a press while it was held when the frame began is such a repeat.
+std::vector<TypedKey> MainManager::withoutScreenshotKey(const std::vector<TypedKey>& keys,
+                                                        bool wasHeld) {
+    std::vector<TypedKey> others;
+    for (const TypedKey& key : keys) {
+        if (key.isSpecial && key.code == KEY_F12)
+            isScreenshotAsked = isScreenshotAsked || !wasHeld;
+        else
+            others.push_back(key);
+    }
+    return others;
+}
+
+// The frame is complete in the back buffer: that is the picture.
+void MainManager::takeAskedScreenshot() {
+    if (!isScreenshotAsked)
+        return;
+    isScreenshotAsked = false;
+    std::string line;
+    Screenshots::take(Screenshots::folder, line);
+    world->notice.say(line);
+}
+
+void MainManager::drawOptionsChoices() {
+    if (display >= 0 && display < UserSettings::DISPLAY_COUNT)
+        drawChoiceFrame(50 + 100 * (display % 4), 100 + 50 * (display / 4));
+    const bool choices[3] = {isStaticShadowDisplayed, world->player->isReverseMouseYCamera,
+                             worldIndexator->loadProgressive};
+    for (int row = 1; row <= 3; ++row)
+        drawChoiceFrame(choices[row - 1] ? 350 : 250, 250 + 50 * row);
+    std::ostringstream distance;
+    distance << static_cast<int>(world->viewDistance);
+    ScreenNotice::drawLines(*font, {distance.str()}, 484, 267);
+    GLManager::setCurrentColor(Color(255, 255, 255, 255));
 }
 
 void MainManager::reloadChangedScript() {
@@ -259,25 +388,27 @@ void MainManager::handleOptionsMenuClick(int x, int y) {
         isOptionsMenuShown = false;
         return;
     }
-    if (inside(x, 50, 450) && (inside(y, 100, 150) || inside(y, 150, 200))) {
-        static const int modes[2][4][2] = {{{0, 0}, {0, 0}, {640, 480}, {800, 600}},
-                                           {{1024, 768}, {1280, 1024}, {1280, 800}, {1920, 1200}}};
-        int column = (x - 50) / 100;
-        int row = y < 150 ? 0 : 1;
-        if (row == 0 && column == 0) {
-            if (GLManager::isFullscreen) {
-                deviceManager->setWindowedMode(800, 600);
-                GLManager::isFullscreen = false;
-            }
-        } else if (row == 0 && column == 1) {
-            GLManager::fullScreen();
-        } else {
-            deviceManager->setFullscreenMode(modes[row][column][0], modes[row][column][1]);
-            GLManager::isFullscreen = true;
-        }
-    }
+    if (inside(x, 50, 450) && (inside(y, 100, 150) || inside(y, 150, 200)))
+        chooseDisplay((y < 150 ? 0 : 4) + (x - 50) / 100);
     if (inside(x, 250, 450) && inside(y, 250, 450))
         handleSettingsClick((x - 250) / 100, (y - 250) / 50);
+}
+
+void MainManager::chooseDisplay(int choice) {
+    if (choice == UserSettings::DISPLAY_WINDOWED) {
+        if (!GLManager::isFullscreen)
+            return;
+        deviceManager->setWindowedMode(800, 600);
+        GLManager::isFullscreen = false;
+    } else if (choice == UserSettings::DISPLAY_DESKTOP) {
+        GLManager::fullScreen();
+    } else {
+        deviceManager->setFullscreenMode(UserSettings::displayWidth(choice),
+                                         UserSettings::displayHeight(choice));
+        GLManager::isFullscreen = true;
+    }
+    display = settings.display = choice;
+    keepSettings();
 }
 
 float MainManager::viewDistanceDown(float distance) {
@@ -295,24 +426,28 @@ void MainManager::handleSettingsClick(int side, int row) {
     case 0:
         world->viewDistance =
             on ? viewDistanceUp(world->viewDistance) : viewDistanceDown(world->viewDistance);
+        settings.viewDistance = world->viewDistance;
         break;
     case 1:
-        isStaticShadowDisplayed = on;
+        isStaticShadowDisplayed = settings.isStaticShadowDisplayed = on;
         worldIndexator->discardAllBuffers();
         break;
     case 2:
         world->setReverseMouseY(on);
+        settings.isReverseMouseYCamera = on;
         break;
     case 3:
         world->setLoadProgressive(on);
+        settings.isLoadProgressive = on;
         break;
     }
+    keepSettings();
 }
 
 void MainManager::serveSaveRequests() {
     std::string load = LuaFuncs::takePendingLoad();
-    if (!load.empty())
-        loadGame(load, *world->player);
+    if (!load.empty() && loadGame(load, *world->player))
+        world->liftPlayerOutOfSolids("after the saved game was loaded");
     std::string save = LuaFuncs::takePendingSave();
     if (!save.empty())
         saveGame(save, *world->player);

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 #include "GLManager.h"
+#include "player/BodyLift.h"
 
 #include <cstdio>
 #include <string>
@@ -49,6 +50,8 @@ public:
     void load(FILE* file);
 
     Float3& position();
+    // The box the collisions probe around the feet: its corners at the feet and at the head.
+    static BodyLift::Box bodyBox();
 
     bool isOnGround = false;
     float cameraDistance = 30.f;
