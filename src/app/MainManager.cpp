@@ -252,9 +252,10 @@ void MainManager::runFrame() {
     if (!notices.empty()) {
         const Int2& size = GLManager::scene2D->virtualSize;
         int lineHeight = font->getLineHeight();
+        // Below the menus' pictures; in play above the bottom line games keep for their keys.
+        int bottom = isMainMenuShown || isOptionsMenuShown ? size.y() - 6 : size.y() - 70;
         ScreenNotice::drawCentredLines(*font, notices, size.x() / 2,
-                                       size.y() - 70 -
-                                           static_cast<int>(notices.size()) * lineHeight);
+                                       bottom - static_cast<int>(notices.size()) * lineHeight);
         GLManager::setCurrentColor(Color(255, 255, 255, 255));
     }
     if (isOverlayShown) {

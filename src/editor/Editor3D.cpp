@@ -349,38 +349,52 @@ EditorOverlayLayout::Rect Editor3D::drawCubeTypePreview(Font* font) {
 }
 
 // The notice's messages first, then the object type and the undo status: one panel, placed
-// where nothing else of the overlay is.
+// where nothing else of the overlay is. Where the messages make it too tall for that, the oldest
+// give way.
 void Editor3D::drawLineBlock(Font* font, const std::vector<EditorOverlayLayout::Rect>& covered) {
-    int widthInside = GLManager::windowSize.x() - 2 * (EditorOverlayLayout::margin + blockPadding);
-    std::vector<std::string> messages =
-        ScreenNotice::wrapped(notice.currentLines(), widthInside, *font);
     std::vector<std::string> lines;
     if (!cubeTypeDialog.isAsking()) {
         lines.push_back(objectTypeLabel());
         for (const std::string& line : editorHistory.statusLines())
             lines.push_back(line);
     }
+    int widthInside = GLManager::windowSize.x() - 2 * (EditorOverlayLayout::margin + blockPadding);
+    std::vector<std::string> given = notice.currentLines();
+    std::vector<std::string> messages;
+    EditorOverlayLayout::Rect block;
+    for (size_t oldest = 0; oldest <= given.size(); ++oldest) {
+        messages = ScreenNotice::wrapped(
+            std::vector<std::string>(given.begin() + oldest, given.end()), widthInside, *font);
+        block = placeLineBlock(font, messages, lines, covered);
+        if (!EditorOverlayLayout::meetsAny(block, covered))
+            break;
+    }
     if (messages.empty() && lines.empty())
         return;
-    int lineHeight = font->getLineHeight();
+    drawPanel(block);
+    int x = block.x + blockPadding;
+    int y = block.y + blockPadding;
+    ScreenNotice::drawLines(*font, messages, x, y);
+    y += static_cast<int>(messages.size()) * font->getLineHeight();
+    GLManager::setCurrentColor(textColour);
+    for (const std::string& line : lines) {
+        font->drawText(Float2(1.f, 1.f), line, x, y);
+        y += font->getLineHeight();
+    }
+}
+
+EditorOverlayLayout::Rect
+Editor3D::placeLineBlock(Font* font, const std::vector<std::string>& messages,
+                         const std::vector<std::string>& lines,
+                         const std::vector<EditorOverlayLayout::Rect>& covered) {
     int widest = 0;
     for (const std::vector<std::string>* group : {&messages, &lines})
         for (const std::string& line : *group)
             widest = std::max(widest, font->getTextWidth(-1, line, 1.f));
     Int2 size(widest + 2 * blockPadding,
-              static_cast<int>(messages.size() + lines.size()) * lineHeight + 2 * blockPadding);
-    EditorOverlayLayout::Rect block =
-        EditorOverlayLayout::placeBlock(size, GLManager::windowSize, menuButtonHeight, covered);
-    drawPanel(block);
-    int x = block.x + blockPadding;
-    int y = block.y + blockPadding;
-    ScreenNotice::drawLines(*font, messages, x, y);
-    y += static_cast<int>(messages.size()) * lineHeight;
-    GLManager::setCurrentColor(textColour);
-    for (const std::string& line : lines) {
-        font->drawText(Float2(1.f, 1.f), line, x, y);
-        y += lineHeight;
-    }
+              static_cast<int>(messages.size() + lines.size()) * font->getLineHeight() +
+                  2 * blockPadding);
+    return EditorOverlayLayout::placeBlock(size, GLManager::windowSize, menuButtonHeight, covered);
 }
 
 // ---- Commands ----

@@ -139,6 +139,9 @@ private:
     void drawMenuButton(Font* font);
     EditorOverlayLayout::Rect drawCubeTypePreview(Font* font);
     void drawLineBlock(Font* font, const std::vector<EditorOverlayLayout::Rect>& covered);
+    EditorOverlayLayout::Rect placeLineBlock(Font* font, const std::vector<std::string>& messages,
+                                             const std::vector<std::string>& lines,
+                                             const std::vector<EditorOverlayLayout::Rect>& covered);
     bool landscapeTypesExist() const;
     bool objectTypeExists() const;
     int generatedObjectType() const;

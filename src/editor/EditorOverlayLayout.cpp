@@ -15,6 +15,13 @@ int EditorOverlayLayout::Rect::overlapArea(const Rect& o) const {
     return static_cast<int>(std::min<long long>(w * h, INT_MAX));
 }
 
+bool EditorOverlayLayout::meetsAny(const Rect& rect, const std::vector<Rect>& obstacles) {
+    for (const Rect& obstacle : obstacles)
+        if (rect.intersects(obstacle))
+            return true;
+    return false;
+}
+
 std::vector<EditorOverlayLayout::Rect>
 EditorOverlayLayout::blockCorners(const Int2& size, const Int2& window, int menuButtonHeight) {
     int w = size.x(), h = size.y();

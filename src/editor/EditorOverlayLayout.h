@@ -18,6 +18,7 @@ public:
     };
     static constexpr int margin = 10;
 
+    static bool meetsAny(const Rect& rect, const std::vector<Rect>& obstacles);
     // The corners tried, in order: bottom right, bottom left, top right below the Menu button.
     static std::vector<Rect> blockCorners(const Int2& blockSize, const Int2& windowSize,
                                           int menuButtonHeight);

@@ -62,4 +62,7 @@ TEST(EditorOverlayLayoutRects, OverlapIsTheSharedArea) {
     EXPECT_EQ(a.overlapArea({2, 2, 3, 3}), 9);
     EXPECT_FALSE(a.intersects({-5, 0, 5, 10}));
     EXPECT_TRUE(a.intersects({-5, 0, 6, 10}));
+    EXPECT_FALSE(EditorOverlayLayout::meetsAny(a, {}));
+    EXPECT_FALSE(EditorOverlayLayout::meetsAny(a, {{10, 10, 5, 5}, {-5, 0, 5, 10}}));
+    EXPECT_TRUE(EditorOverlayLayout::meetsAny(a, {{10, 10, 5, 5}, {9, 9, 5, 5}}));
 }
