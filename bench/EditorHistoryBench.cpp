@@ -3,6 +3,7 @@
 // landscape (F2 + g) against generating it.
 #include "BenchWorld.h"
 #include "KeyboardManager.h"
+#include "ScreenNotice.h"
 #include "editor/Editor3D.h"
 #include "landscape/Editor3DWorldGeneration.h"
 #include "world/WorldFileWriter.h"
@@ -53,6 +54,7 @@ const std::string& landscapeFile() {
 // for the others.
 struct EditedLandscape {
     std::streambuf* output;
+    ScreenNotice notice;
     std::unique_ptr<Editor3D> editor;
 
     EditedLandscape() : output(std::cout.rdbuf(nullptr)) {
@@ -60,7 +62,7 @@ struct EditedLandscape {
         if (chdir(landscapeDirectory().c_str()) != 0)
             std::perror("chdir");
         benchWorld().load(landscapeFile());
-        editor.reset(new Editor3D(nullptr, &benchWorld(), landscapeFile()));
+        editor.reset(new Editor3D(nullptr, &benchWorld(), landscapeFile(), notice));
     }
     ~EditedLandscape() {
         editor.reset();

@@ -290,14 +290,19 @@ void GLManager::clearBackground(const Color& c) {
 }
 
 bool GLManager::saveScreenshot(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = writeScreenshot(file);
+    return std::fclose(file) == 0 && written;
+}
+
+bool GLManager::writeScreenshot(FILE* file) {
     int w = windowSize.x(), h = windowSize.y();
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info && !setjmp(png_jmpbuf(png));
@@ -311,8 +316,7 @@ bool GLManager::saveScreenshot(const std::string& path) {
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return ok;
+    return ok && std::fflush(file) == 0 && !std::ferror(file);
 }
 
 int GLManager::pacingSleepMilliseconds(int64_t elapsed) {

@@ -4,6 +4,7 @@
 #include "Color.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     static void clearBackground(const Color& c);
     // Writes the back buffer (what has been drawn since the last swap) as a PNG.
     static bool saveScreenshot(const std::string& path);
+    // The same into a file opened for writing, which it leaves open.
+    static bool writeScreenshot(FILE* file);
 
     // Frame pacing rules, apart from the clock so they can be tested directly.
     static int pacingSleepMilliseconds(int64_t elapsedMicroseconds);

@@ -17,6 +17,9 @@ start_private_display
 # Automated runs: no failure window, OpenAL Soft's silent device instead of a sound card.
 export TESSERA_NO_DIALOG=1
 export ALSOFT_DRIVERS=null
+# The options menu's settings file: never the user's own.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 
 echo "==== Tests (normal build)"
 ctest --test-dir build --output-on-failure -j2

@@ -213,44 +213,39 @@ Canvas makeLoading() {
 Canvas makeEditorBox() {
     const std::vector<std::pair<std::string, std::string>> keys = {
         {"a", "Switch edit mode on/off"},
-        {"Arrows", "Move the cursor"},
-        {"PgUp / PgDn", "Cursor up / down"},
-        {"F2 + moves", "Move by half a region"},
-        {"space", "Mark corner, then fill box"},
-        {"d", "Delete nearest cube/object"},
-        {"F2 + d", "Clear the cursor's region"},
-        {"Delete", "Delete cube/object here"},
-        {"F2 + Delete", "Clear all regions"},
-        {"g", "Generate a flat region"},
-        {"1..4 + g", "Generate a hillside"},
+        {"Arrows, PgUp/Dn", "Cursor (F2: half a region)"},
+        {"space", "Mark a corner, then fill box"},
+        {"Delete / d", "Delete here / nearest one"},
+        {"F2 + Del / d", "Clear all / cursor's region"},
+        {"g / 1..4 + g", "Flat region / hillside"},
         {"F2 + g", "8x8 regions from heightmap"},
-        {"h", "Shadows of cursor region"},
-        {"F2 + h", "Shadows of all regions"},
-        {"i", "Cursor back to origin"},
-        {"l / s", "Load / save world file"},
-        {"v", "Place object on ground"},
-        {"x", "Place object at cursor"},
-        {"F3 + q", "Add a cube type"},
-        {"F3 + m", "Modify current cube type"},
-        {"F3 + r", "Remove last cube type"},
+        {"h / F2 + h", "Shadows: region / all"},
+        {"i", "Cursor back to the origin"},
+        {"s / l", "Save / load the world file"},
+        {"v / x", "Object on the ground / here"},
+        {"F3 + q / m / r", "Add / modify / remove type"},
         {"F3 + PgUp/PgDn", "Next / previous cube type"},
         {"t + PgUp/PgDn", "Next / prev. object type"},
-        {"Drag / wheel", "Turn and zoom camera"},
-        {"Menu button", "Open the editor menus"},
+        {"Ctrl+Z", "Undo the last operation"},
+        {"Ctrl+Y", "Redo (or Ctrl+Shift+Z)"},
+        {"F12", "Screenshot (screenshots/)"},
+        {"Drag / wheel", "Turn and zoom the camera"},
+        {"Menu button", "Every command, in menus"},
     };
-    // The panel leaves the bottom of the picture clear: hung below the Help menu at its usual
-    // place, the whole panel stays inside an 800 x 600 window.
-    const int lineStep = 16;
-    const int firstLine = 42;
-    const int panelBottom = firstLine + lineStep * static_cast<int>(keys.size()) + 8;
+    // The panel fills only the top of the picture: hung below the Help menu at its usual place,
+    // it ends above the editor's lines at the bottom of an 800 x 600 window (undo and redo,
+    // messages), which are then not drawn over it.
+    const int lineStep = 15;
+    const int firstLine = 36;
+    const int panelBottom = firstLine + lineStep * static_cast<int>(keys.size()) + 6;
     Canvas c(512, 512);
     drawPanel(c, 0, 0, 511, panelBottom, {10, 18, 36, 215}, panelBorder);
-    drawLabel(c, 14, 8, "Editor keys", 2);
+    drawLabel(c, 14, 4, "Editor keys", 2);
     TextStyle style;
     style.spacing = 1;
     int meaningX = 0;
     for (const auto& entry : keys) {
-        meaningX = std::max(meaningX, 14 + textWidth(entry.first, style) + 14);
+        meaningX = std::max(meaningX, 14 + textWidth(entry.first, style) + 12);
     }
     int y = firstLine;
     for (const auto& [key, meaning] : keys) {

@@ -140,7 +140,8 @@ function getDistanceToPlayer() end
 
 -- Player
 
----Puts the player's feet at a world position (the speeds are kept).
+---Puts the player's feet at a world position (the speeds are kept). Into solid cubes, the player
+---is lifted straight up to the first place its body fits, and its fall stops.
 ---@param x number world units
 ---@param y number
 ---@param z number

@@ -7,10 +7,12 @@
 #include "KeyboardManager.h"
 #include "Platform.h"
 #include "Scene2D.h"
+#include "ScreenNotice.h"
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 #include "app/SaveGame.h"
+#include "app/Screenshots.h"
 #include "app/World.h"
 #include "editor/Editor3D.h"
 #include "player/Player.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <csignal>
+
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -92,6 +95,20 @@ int configuredInt(const char* key, int absent) {
     return config.ints.count(key) > 0 ? config.getInt(key) : absent;
 }
 
+// The options menu's picture: the display buttons are 100 x 50 from (50, 100), four a row; the
+// settings' "off" and "on" halves 100 x 50 from (250, 250), a row each.
+const Color choiceColour(255, 210, 60, 255);
+const int choiceFrameWidth = 3;
+
+void drawChoiceFrame(int x, int y) {
+    const int w = 100, h = 50, t = choiceFrameWidth;
+    GLManager::setCurrentColor(choiceColour);
+    drawRectangle(Int2(x, y), Int2(x + w, y + t), true);
+    drawRectangle(Int2(x, y + h - t), Int2(x + w, y + h), true);
+    drawRectangle(Int2(x, y), Int2(x + t, y + h), true);
+    drawRectangle(Int2(x + w - t, y), Int2(x + w, y + h), true);
+}
+
 } // namespace
 
 MainManager::MainManager(const std::string& programPath, bool fullscreen,
@@ -108,7 +125,15 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         ASSERT_FAIL("Configuration file " + configProblem);
     requireWorldSettings(worldConfigFile);
     std::cout << "================ Initializing: " << banner << std::endl;
-    DeviceManager::create(programPath, "", 800, 600, fullscreen);
+    std::string settingsProblem = readSettings();
+    display = fullscreen ? static_cast<int>(UserSettings::DISPLAY_DESKTOP) : settings.display;
+    DeviceManager::create(programPath, windowTitle(FileManager::gameFolderName()), 800, 600,
+                          display == UserSettings::DISPLAY_DESKTOP);
+    if (UserSettings::displayWidth(display) > 0) {
+        deviceManager->setFullscreenMode(UserSettings::displayWidth(display),
+                                         UserSettings::displayHeight(display));
+        GLManager::isFullscreen = true;
+    }
     XMLSimple::load(worldConfigFile, deviceManager->config);
     soundManager = new SoundManager(programPath);
     font = new Font();
@@ -122,7 +147,11 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         menu->position = Int2(0, 0);
         menu->isGeometryDirty = true;
     }
+    isStaticShadowDisplayed = settings.isStaticShadowDisplayed;
     world = new World(worldDataFile, font, soundManager, worldLuaFile);
+    applySettingsToWorld();
+    if (!settingsProblem.empty())
+        world->notice.show("Your settings file is damaged: the default options are used");
     // From here on every way out keeps the editor's unsaved work: a failure through this, the
     // quit of the menu, the script, the window, an interrupt through the destructor.
     setWorkKeptOnFailure([this] { world->editor->writeUnsavedWork(); });
@@ -134,7 +163,40 @@ MainManager::MainManager(const std::string& programPath, bool fullscreen,
         scriptErrorScreen = std::make_unique<ScriptErrorScreen>();
     }
     reloadScript(worldLuaFile);
+    world->liftPlayerOutOfSolids("at start-up");
     std::cout << "================ Initialized, first draw ..." << std::endl;
+}
+
+std::string MainManager::windowTitle(const std::string& gameFolder) {
+    return gameFolder.empty() ? "Tessera" : "Tessera - " + gameFolder;
+}
+
+// A damaged file is reported and left alone until a choice is made again.
+std::string MainManager::readSettings() {
+    settingsPath = UserSettings::filePath();
+    std::string problem;
+    if (settingsPath.empty() ||
+        UserSettings::read(settingsPath, settings, problem) != UserSettings::READ_DAMAGED)
+        return "";
+    std::cout << "Settings file '" << settingsPath << "' ignored: " << problem
+              << "; the default options are used" << std::endl;
+    return problem;
+}
+
+// Applied directly: the lines the options menu prints are for the user's own clicks.
+void MainManager::applySettingsToWorld() {
+    world->viewDistance = settings.viewDistance;
+    world->player->isReverseMouseYCamera = settings.isReverseMouseYCamera;
+    worldIndexator->loadProgressive = settings.isLoadProgressive;
+}
+
+void MainManager::keepSettings() {
+    std::string problem;
+    if (settingsPath.empty())
+        problem = "neither XDG_CONFIG_HOME nor HOME names the folder to keep them in";
+    else if (settings.write(settingsPath, problem))
+        return;
+    world->notice.say("Options not kept for the next run: " + problem);
 }
 
 MainManager::~MainManager() {
@@ -205,6 +267,7 @@ bool MainManager::isEditorAsking() const {
 void MainManager::runFrame() {
     if (endsWithInterrupt())
         return;
+    bool wasScreenshotKeyHeld = GLManager::keyboardManager->keyDown[KEY_F12];
     int64_t pumpStart = platform::counterMicroseconds();
     int64_t swap = deviceManager->loopEvent();
     int64_t pump = platform::counterMicroseconds() - pumpStart;
@@ -213,7 +276,8 @@ void MainManager::runFrame() {
     if (scriptWatcher && scriptWatcher->hasChanged())
         reloadChangedScript();
     // Copies: a command that shows progress pumps events again, which refills these lists.
-    std::vector<TypedKey> keys = GLManager::keyboardManager->typedKeys;
+    std::vector<TypedKey> keys =
+        withoutScreenshotKey(GLManager::keyboardManager->typedKeys, wasScreenshotKeyHeld);
     std::vector<MouseEvent> mouseEvents = GLManager::mouseEvents;
     if (isMainMenuShown || isOptionsMenuShown)
         handleMenus(keys, mouseEvents);
@@ -244,7 +308,12 @@ void MainManager::runFrame() {
         showScriptState();
 
     bool isOverlayShown = isMainMenuShown || isOptionsMenuShown || world->editorMode;
-    if (isOverlayShown) {
+    // In edit mode the editor's overlay shows the notice among its own lines.
+    std::vector<std::string> notices;
+    if (!world->editorMode)
+        notices = ScreenNotice::wrapped(world->notice.currentLines(),
+                                        GLManager::scene2D->virtualSize.x() - 20, *font);
+    if (isOverlayShown || !notices.empty()) {
         // Whatever the script drew last, the menus and the pointer are overlay pictures.
         GLManager::scene2D->apply();
         Scene2D::setRenderState();
@@ -253,17 +322,66 @@ void MainManager::runFrame() {
     if (isBenchmark)
         std::cout << statisticsBlock(GLManager::periodMicroseconds, swap, pump, draw, manage)
                   << std::endl;
-    if (isOptionsMenuShown)
+    if (isOptionsMenuShown) {
         optionsMenuSprite->draw();
+        drawOptionsChoices();
+    }
+    if (!notices.empty()) {
+        const Int2& size = GLManager::scene2D->virtualSize;
+        int lineHeight = font->getLineHeight();
+        // Below the menus' pictures; in play above the bottom line games keep for their keys.
+        int bottom = isMainMenuShown || isOptionsMenuShown ? size.y() - 6 : size.y() - 70;
+        ScreenNotice::drawCentredLines(*font, notices, size.x() / 2,
+                                       bottom - static_cast<int>(notices.size()) * lineHeight);
+        GLManager::setCurrentColor(Color(255, 255, 255, 255));
+    }
     if (isOverlayShown) {
         menuMouseSprite->position = GLManager::mousePosition;
         menuMouseSprite->isGeometryDirty = true;
         menuMouseSprite->draw();
     }
+    takeAskedScreenshot();
     if (LuaFuncs::quitRequested) {
         isRunning = false;
         exitCode = LuaFuncs::exitCode;
     }
+}
+
+// Holding the key, the window system repeats it as releases and presses within one frame's
+// events: a press while it was held when the frame began is such a repeat.
+std::vector<TypedKey> MainManager::withoutScreenshotKey(const std::vector<TypedKey>& keys,
+                                                        bool wasHeld) {
+    std::vector<TypedKey> others;
+    for (const TypedKey& key : keys) {
+        if (key.isSpecial && key.code == KEY_F12)
+            isScreenshotAsked = isScreenshotAsked || !wasHeld;
+        else
+            others.push_back(key);
+    }
+    return others;
+}
+
+// The frame is complete in the back buffer: that is the picture.
+void MainManager::takeAskedScreenshot() {
+    if (!isScreenshotAsked)
+        return;
+    isScreenshotAsked = false;
+    std::string line;
+    Screenshots::take(Screenshots::folder, line);
+    world->notice.say(line);
+}
+
+void MainManager::drawOptionsChoices() {
+    if (display >= 0 && display < UserSettings::DISPLAY_COUNT)
+        drawChoiceFrame(50 + 100 * (display % 4), 100 + 50 * (display / 4));
+    const bool choices[3] = {isStaticShadowDisplayed, world->player->isReverseMouseYCamera,
+                             worldIndexator->loadProgressive};
+    for (int row = 1; row <= 3; ++row)
+        drawChoiceFrame(choices[row - 1] ? 350 : 250, 250 + 50 * row);
+    std::ostringstream distance;
+    distance << static_cast<int>(world->viewDistance);
+    ScreenNotice::drawLines(*font, {distance.str()}, 484, 267);
+    GLManager::setCurrentColor(Color(255, 255, 255, 255));
 }
 
 void MainManager::reloadChangedScript() {
@@ -350,25 +468,27 @@ void MainManager::handleOptionsMenuClick(int x, int y) {
         isOptionsMenuShown = false;
         return;
     }
-    if (inside(x, 50, 450) && (inside(y, 100, 150) || inside(y, 150, 200))) {
-        static const int modes[2][4][2] = {{{0, 0}, {0, 0}, {640, 480}, {800, 600}},
-                                           {{1024, 768}, {1280, 1024}, {1280, 800}, {1920, 1200}}};
-        int column = (x - 50) / 100;
-        int row = y < 150 ? 0 : 1;
-        if (row == 0 && column == 0) {
-            if (GLManager::isFullscreen) {
-                deviceManager->setWindowedMode(800, 600);
-                GLManager::isFullscreen = false;
-            }
-        } else if (row == 0 && column == 1) {
-            GLManager::fullScreen();
-        } else {
-            deviceManager->setFullscreenMode(modes[row][column][0], modes[row][column][1]);
-            GLManager::isFullscreen = true;
-        }
-    }
+    if (inside(x, 50, 450) && (inside(y, 100, 150) || inside(y, 150, 200)))
+        chooseDisplay((y < 150 ? 0 : 4) + (x - 50) / 100);
     if (inside(x, 250, 450) && inside(y, 250, 450))
         handleSettingsClick((x - 250) / 100, (y - 250) / 50);
+}
+
+void MainManager::chooseDisplay(int choice) {
+    if (choice == UserSettings::DISPLAY_WINDOWED) {
+        if (!GLManager::isFullscreen)
+            return;
+        deviceManager->setWindowedMode(800, 600);
+        GLManager::isFullscreen = false;
+    } else if (choice == UserSettings::DISPLAY_DESKTOP) {
+        GLManager::fullScreen();
+    } else {
+        deviceManager->setFullscreenMode(UserSettings::displayWidth(choice),
+                                         UserSettings::displayHeight(choice));
+        GLManager::isFullscreen = true;
+    }
+    display = settings.display = choice;
+    keepSettings();
 }
 
 float MainManager::viewDistanceDown(float distance) {
@@ -386,24 +506,28 @@ void MainManager::handleSettingsClick(int side, int row) {
     case 0:
         world->viewDistance =
             on ? viewDistanceUp(world->viewDistance) : viewDistanceDown(world->viewDistance);
+        settings.viewDistance = world->viewDistance;
         break;
     case 1:
-        isStaticShadowDisplayed = on;
+        isStaticShadowDisplayed = settings.isStaticShadowDisplayed = on;
         worldIndexator->discardAllBuffers();
         break;
     case 2:
         world->setReverseMouseY(on);
+        settings.isReverseMouseYCamera = on;
         break;
     case 3:
         world->setLoadProgressive(on);
+        settings.isLoadProgressive = on;
         break;
     }
+    keepSettings();
 }
 
 void MainManager::serveSaveRequests() {
     std::string load = LuaFuncs::takePendingLoad();
-    if (!load.empty())
-        loadGame(load, *world->player);
+    if (!load.empty() && loadGame(load, *world->player))
+        world->liftPlayerOutOfSolids("after the saved game was loaded");
     std::string save = LuaFuncs::takePendingSave();
     if (!save.empty())
         saveGame(save, *world->player);

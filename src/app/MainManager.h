@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UserSettings.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +60,8 @@ public:
     // world.xml's limits for the script when they are absent.
     static constexpr int defaultScriptTimeoutSeconds = 10;
     static constexpr int defaultScriptMemoryMegabytes = 256;
+    // "Tessera" followed by the game folder's name, when there is one.
+    static std::string windowTitle(const std::string& gameFolder);
 
 private:
     void dispatchGameInput(const std::vector<TypedKey>& keys,
@@ -78,4 +82,20 @@ private:
     void showScriptState();
     // The editor's cube type dialog asks its questions: Escape is its own.
     bool isEditorAsking() const;
+
+    // The options menu's choices, kept for the user (UserSettings).
+    std::string readSettings(); // the problem of a damaged file, empty otherwise
+    void applySettingsToWorld();
+    void keepSettings();
+    void chooseDisplay(int display);
+    void drawOptionsChoices();
+    // F12 takes a screenshot of the frame being drawn, in the menus as in the game; its key
+    // goes nowhere else.
+    std::vector<TypedKey> withoutScreenshotKey(const std::vector<TypedKey>& keys, bool wasHeld);
+    void takeAskedScreenshot();
+
+    UserSettings settings;
+    std::string settingsPath;
+    int display = UserSettings::DISPLAY_WINDOWED; // of this run: "--fullscreen" wins
+    bool isScreenshotAsked = false;
 };

@@ -11,6 +11,7 @@
 #include "SpriteManager.h"
 #include "app/ProgressBar.h"
 #include "editor/Editor3D.h"
+#include "player/BodyLift.h"
 #include "player/Player.h"
 #include "script/CustomObject.h"
 #include "script/LuaFuncs.h"
@@ -19,7 +20,9 @@
 #include "world/Water.h"
 #include "world/WorldIndexator.h"
 
+#include <algorithm>
 #include <iostream>
+#include <sstream>
 
 namespace {
 const Float3 sunOffset(-3000.f, 10000.f, -3000.f);
@@ -49,7 +52,7 @@ World::World(const std::string& dataFile, Font* parFont, SoundManager* soundMana
     indexedWorld = new IndexedWorld(
         dataFile, static_cast<float>(deviceManager->config.getDouble("size_one_cube")),
         deviceManager->config.getInt("size_one_region"), ProgressBar::draw);
-    editor = new Editor3D(parFont, indexedWorld, dataFile);
+    editor = new Editor3D(parFont, indexedWorld, dataFile, notice);
     font = parFont;
     hidden = false;
     fogColour = Color(255, 255, 255, 255);
@@ -180,6 +183,8 @@ void World::handleKey(const TypedKey& key, lua_State* lua) {
         editorMode = !editorMode;
         if (editorMode)
             editor->enterEditMode(player->position());
+        else // the editor may have built, loaded or undone cubes around the player
+            liftPlayerOutOfSolids("when edit mode was left");
     }
     if (editorMode)
         editor->handleKey(key, lua != nullptr ? LuaFuncs::getNbObjects() : 0);
@@ -194,4 +199,33 @@ void World::setReverseMouseY(bool flag) {
 
 void World::setLoadProgressive(bool flag) {
     worldIndexator->setLoadProgressive(flag);
+}
+
+float World::topOfWorld() {
+    return static_cast<float>(worldIndexator->regionOrigin.y() +
+                              worldIndexator->tableRegionSize.y()) *
+           worldIndexator->sizeOneRegion;
+}
+
+bool World::liftPlayerOutOfSolids(const std::string& when) {
+    // Zones are whole cubes: half a cube edge between the points asked misses none of them.
+    float sampleStep = std::max(IndexedWorld::getSizeOneCube() / 2.f, 0.5f);
+    BodyLift lift(Player::bodyBox(), sampleStep,
+                  [](const Float3& point) { return worldIndexator->isSolidAt(point); });
+    Float3& feet = player->position();
+    BodyLift::Result lifted = lift.lift(feet, topOfWorld());
+    if (lifted.height == feet.y())
+        return false;
+    std::ostringstream line;
+    line << "==== The player's body was inside solid cubes at (" << feet.x() << ", " << feet.y()
+         << ", " << feet.z() << ") " << when << ": lifted straight up to y = " << lifted.height;
+    if (lifted.isOnTopOfWorld)
+        line << ", the top of the world (its column is solid up to there)";
+    feet.y() = lifted.height;
+    player->verticalSpeed = 0.f; // a fall inside the cubes ends where the body fits
+    std::cout << line.str() << std::endl;
+    notice.show(lifted.isOnTopOfWorld
+                    ? "Put on top of the world, out of solid cubes up to there, " + when
+                    : "Lifted out of solid cubes " + when);
+    return true;
 }

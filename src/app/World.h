@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "Object3D.h"
+#include "ScreenNotice.h"
 
 #include <string>
 
@@ -36,6 +37,16 @@ public:
     void handleKey(const TypedKey& key, lua_State* lua);
     void setReverseMouseY(bool flag);
     void setLoadProgressive(bool flag);
+    // The player's body found inside solid cubes goes straight up to the first place where it
+    // fits, or onto the top of the world when it fits nowhere in its column; the console and
+    // the screen say so, with when (such as "at start-up"). True when it was lifted.
+    bool liftPlayerOutOfSolids(const std::string& when);
+    // The height above which no region of the world reaches.
+    static float topOfWorld();
+
+    // What the game tells on the screen for a few seconds: saving, loading, refusals, start-up
+    // notices, screenshots.
+    ScreenNotice notice;
 
     bool editorMode = false;
     IndexedWorld* indexedWorld = nullptr;

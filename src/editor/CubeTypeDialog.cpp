@@ -5,11 +5,13 @@
 #include "Font.h"
 #include "GLManager.h"
 #include "KeyboardManager.h"
+#include "ScreenNotice.h"
 #include "editor/EditorHistory.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -38,8 +40,9 @@ bool isNo(int key) {
 }
 } // namespace
 
-CubeTypeDialog::CubeTypeDialog(Font* font, IndexedWorld* world, EditorHistory& parHistory)
-    : indexedWorld(world), history(parHistory), textEntry(Int2(0, 0), font) {}
+CubeTypeDialog::CubeTypeDialog(Font* font, IndexedWorld* world, EditorHistory& parHistory,
+                               ScreenNotice& parNotice)
+    : indexedWorld(world), history(parHistory), notice(parNotice), textEntry(Int2(0, 0), font) {}
 
 void CubeTypeDialog::start(bool modify, int currentCubeType) {
     if (step != 0 || (modify && indexedWorld->getNbCubeType() < 1))
@@ -55,9 +58,8 @@ void CubeTypeDialog::start(bool modify, int currentCubeType) {
 bool CubeTypeDialog::refusesCommands() const {
     if (!isAsking())
         return false;
-    std::cout << "The cube type dialog is still asking: answer it or press Escape before this "
-                 "command"
-              << std::endl;
+    notice.say("The cube type dialog is still asking: answer it or press Escape before this "
+               "command");
     return true;
 }
 
@@ -98,8 +100,8 @@ void CubeTypeDialog::finish(int& currentCubeType) {
     if (isModify) {
         // The menus cannot remove it meanwhile; a script or a later change still might.
         if (modifiedCubeType >= indexedWorld->getNbCubeType()) {
-            std::cout << "Could not modify cube aggregate type " << modifiedCubeType + 1
-                      << ": it no longer exists" << std::endl;
+            notice.say("Could not modify cube aggregate type " +
+                       std::to_string(modifiedCubeType + 1) + ": it no longer exists");
             return;
         }
         if (!texturesExist("Could not modify cube aggregate type, missing file : "))
@@ -120,7 +122,7 @@ void CubeTypeDialog::finish(int& currentCubeType) {
 bool CubeTypeDialog::texturesExist(const char* failure) const {
     std::string missing = missingFaceTexture(textureNames);
     if (!missing.empty())
-        std::cout << failure << missing << std::endl;
+        notice.say(failure + missing);
     return missing.empty();
 }
 
@@ -140,21 +142,30 @@ std::string CubeTypeDialog::answer(int answeredStep) const {
     return "";
 }
 
-void CubeTypeDialog::draw(Font* font, const Color& textColour) {
+std::vector<EditorOverlayLayout::Rect> CubeTypeDialog::draw(Font* font, const Color& textColour) {
     if (step > lastStep)
         ASSERT(false);
     Float2 scale(1.f, 1.f);
     int lineHeight = font->getLineHeight();
     GLManager::setCurrentColor(textColour);
-    for (int k = 1; k < step; ++k)
-        font->drawText(scale, labels[k - 1] + answer(k), 10, k * lineHeight);
+    int widest = 0;
+    for (int k = 1; k < step; ++k) {
+        std::string line = labels[k - 1] + answer(k);
+        font->drawText(scale, line, 10, k * lineHeight);
+        widest = std::max(widest, font->getTextWidth(-1, line, 1.f));
+    }
     Int2 end = font->drawText(scale, labels[step - 1], 10, step * lineHeight);
     if (step <= lastNameStep) {
         textEntry.position = end;
         textEntry.draw(1.f);
+        end.x() += font->getTextWidth(-1, textEntry.text, 1.f) + lineHeight;
     }
+    widest = std::max(widest, end.x() - 10);
     const char* prompt = step <= lastNameStep   ? namePrompt
                          : step <= lastFlagStep ? flagPrompt
                                                 : collisionPrompt;
-    font->drawText(scale, prompt, 10, GLManager::windowSize.y() - 30);
+    int promptY = GLManager::windowSize.y() - 30;
+    font->drawText(scale, prompt, 10, promptY);
+    return {{10, lineHeight, widest, step * lineHeight},
+            {10, promptY, font->getTextWidth(-1, prompt, 1.f), lineHeight}};
 }

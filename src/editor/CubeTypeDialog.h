@@ -2,12 +2,15 @@
 
 #include "Color.h"
 #include "EditText.h"
+#include "editor/EditorOverlayLayout.h"
 
 #include <string>
+#include <vector>
 
 class EditorHistory;
 class Font;
 class IndexedWorld;
+class ScreenNotice;
 
 // The editor's questions that make a cube type: six face texture names typed into a text entry,
 // three y/n texture flags and whether it is solid, one question per step. It then adds the type
@@ -17,7 +20,9 @@ class CubeTypeDialog {
 public:
     static constexpr int lastStep = 10;
 
-    CubeTypeDialog(Font* font, IndexedWorld* indexedWorld, EditorHistory& history);
+    // Its refusals go to the console and the screen.
+    CubeTypeDialog(Font* font, IndexedWorld* indexedWorld, EditorHistory& history,
+                   ScreenNotice& notice);
     CubeTypeDialog(const CubeTypeDialog&) = delete;
     CubeTypeDialog& operator=(const CubeTypeDialog&) = delete;
 
@@ -30,7 +35,8 @@ public:
     bool refusesCommands() const;
     // The last answer ends it: an added type becomes currentCubeType.
     void onKey(int key, int& currentCubeType);
-    void draw(Font* font, const Color& textColour);
+    // Returns what it covers: its lines at the top left and its prompt at the bottom.
+    std::vector<EditorOverlayLayout::Rect> draw(Font* font, const Color& textColour);
 
     int currentStep() const { return step; } // 0 when idle, 1 to lastStep while it asks
     bool isModifying() const { return isModify; }
@@ -46,6 +52,7 @@ private:
 
     IndexedWorld* indexedWorld;
     EditorHistory& history;
+    ScreenNotice& notice;
     int step = 0;
     bool isModify = false;
     int modifiedCubeType = 0; // the type a modifying dialog started on

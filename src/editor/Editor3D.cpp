@@ -5,8 +5,10 @@
 #include "DeviceManager.h"
 #include "FailureReport.h"
 #include "Font.h"
+#include "FileManager.h"
 #include "KeyboardManager.h"
 #include "Scene2D.h"
+#include "ScreenNotice.h"
 #include "Scene3D.h"
 #include "Sprite.h"
 #include "landscape/Editor3DWorldGeneration.h"
@@ -15,6 +17,7 @@
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -26,6 +29,14 @@ constexpr float wheelStep = 15.f;
 constexpr float maxCameraDistance = 300.f;
 constexpr int menuButtonWidth = 100;
 constexpr int menuButtonHeight = 30;
+// The face swatches: a column of 50-pixel squares at the left edge, 60 pixels apart.
+constexpr int swatchLeft = 10;
+constexpr int swatchTop = 60;
+constexpr int swatchSize = 50;
+constexpr int swatchStep = 60;
+constexpr int blockPadding = 4;
+const Color panelColour(0, 0, 0, 128);
+const Color swatchFrameColour(255, 255, 255, 255);
 
 bool isHeld(int key) {
     return GLManager::keyboardManager->isKeyDown(key);
@@ -49,13 +60,22 @@ std::string countText(int value, int count) {
     text << value << " / " << count;
     return text.str();
 }
+
+void drawPanel(const EditorOverlayLayout::Rect& r) {
+    GLManager::setCurrentColor(panelColour);
+    drawRectangle(Int2(r.x, r.y), Int2(r.x + r.width, r.y + r.height), true);
+}
 } // namespace
 
-Editor3D::Editor3D(Font* font, IndexedWorld* world, const std::string& file)
-    : indexedWorld(world), worldFile(file), cubeTypeDialog(font, world, editorHistory),
-      editorMenus(*this, world) {
+Editor3D::Editor3D(Font* font, IndexedWorld* world, const std::string& file,
+                   ScreenNotice& parNotice)
+    : indexedWorld(world), worldFile(file), notice(parNotice), editorHistory(parNotice),
+      cubeTypeDialog(font, world, editorHistory, parNotice), editorMenus(*this, world) {
     editorView.cursorBoxSize = 0.25f * IndexedWorld::getSizeOneCube();
-    EditorHistory::announceUnsavedWork(worldFile);
+    if (EditorHistory::announceUnsavedWork(worldFile))
+        notice.show("Unsaved editor work of an earlier run is in " +
+                    FileManager::getFileName(EditorHistory::unsavedPath(worldFile)) +
+                    ": the console says how to use it");
 }
 
 // ---- Grid and camera rules ----
@@ -242,32 +262,61 @@ void Editor3D::drawCursor() {
 void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
     types.nbCustomObjectTypes = objectTypeCount;
     Color previous = GLManager::getCurrentColor();
+    drawMenuButton(font);
+    editorMenus.draw(font, textColour);
+    std::vector<EditorOverlayLayout::Rect> covered = editorMenus.bounds();
+    if (cubeTypeDialog.isAsking()) {
+        for (const EditorOverlayLayout::Rect& r : cubeTypeDialog.draw(font, textColour))
+            covered.push_back(r);
+    } else {
+        covered.push_back(drawCubeTypePreview(font));
+    }
+    drawLineBlock(font, covered);
+    GLManager::setCurrentColor(previous);
+}
+
+void Editor3D::drawMenuButton(Font* font) {
     int W = GLManager::windowSize.x();
-    int H = GLManager::windowSize.y();
-    GLManager::setCurrentColor(Color(0, 0, 0, 128));
+    GLManager::setCurrentColor(panelColour);
     glDisable(GL_TEXTURE_2D);
     drawRectangle(Int2(W - menuButtonWidth, 0), Int2(W, menuButtonHeight), true);
     GLManager::setCurrentColor(Color(255, 255, 255, 255));
     font->drawText(Float2(1.f, 1.f), "Menu", W - menuButtonWidth, 0);
-    editorMenus.draw(font, textColour);
-    if (cubeTypeDialog.isAsking()) {
-        cubeTypeDialog.draw(font, textColour);
-    } else {
-        GLManager::setCurrentColor(textColour);
-        font->drawText(Float2(1.f, 1.f),
-                       countText(types.scriptObjectType, types.nbCustomObjectTypes), 10, H - 50);
-        editorHistory.drawStatus(font, W - 10, H - 10);
-        if (indexedWorld->getNbCubeType() >= 1) {
-            drawCubeTypePreview();
-            GLManager::setCurrentColor(textColour);
-            font->drawText(Float2(1.f, 1.f),
-                           countText(types.cubeType + 1, indexedWorld->getNbCubeType()), 10, 10);
-        }
-    }
-    GLManager::setCurrentColor(previous);
 }
 
-void Editor3D::drawCubeTypePreview() {
+std::string Editor3D::cubeTypeLabel() const {
+    int count = indexedWorld->getNbCubeType();
+    if (count < 1)
+        return "cube type: none yet (F3+q adds one)";
+    const std::string* names = indexedWorld->getCubeType(types.cubeType)->textureName;
+    bool isOneTexture = true;
+    for (int face = 1; face < 6; ++face)
+        isOneTexture = isOneTexture && names[face] == names[0];
+    return "cube type " + countText(types.cubeType + 1, count) + ": " + names[0] +
+           (isOneTexture ? "" : " on top");
+}
+
+std::string Editor3D::objectTypeLabel() const {
+    if (types.nbCustomObjectTypes < 1)
+        return "object type: the script defines none";
+    return "object type " + countText(types.scriptObjectType, types.nbCustomObjectTypes);
+}
+
+// The swatches sit on a panel, each in a frame, so that they read on any ground. Returns what
+// the label and the swatches cover.
+EditorOverlayLayout::Rect Editor3D::drawCubeTypePreview(Font* font) {
+    std::string label = cubeTypeLabel();
+    int labelWidth = font->getTextWidth(-1, label, 1.f);
+    int lineHeight = font->getLineHeight();
+    EditorOverlayLayout::Rect labelArea{swatchLeft - blockPadding, swatchLeft - blockPadding,
+                                        labelWidth + 2 * blockPadding,
+                                        lineHeight + 2 * blockPadding};
+    drawPanel(labelArea);
+    GLManager::setCurrentColor(textColour);
+    font->drawText(Float2(1.f, 1.f), label, swatchLeft, swatchLeft);
+    if (indexedWorld->getNbCubeType() < 1)
+        return labelArea;
+
     // The failure report prints the condition: its text keeps the name users know.
     int currentCubeType = types.cubeType;
     ASSERT(currentCubeType >= 0 && currentCubeType < indexedWorld->getNbCubeType());
@@ -279,13 +328,73 @@ void Editor3D::drawCubeTypePreview() {
     current->isUsed = true;
     current->isPreviewed = true;
     current->loadTextures();
-    GLManager::setCurrentColor(Color(255, 255, 255, 255));
+    int frame = blockPadding + 2;
+    EditorOverlayLayout::Rect swatches{swatchLeft - frame, swatchTop - frame,
+                                       swatchSize + 2 * frame,
+                                       5 * swatchStep + swatchSize + 2 * frame};
+    drawPanel(swatches);
     for (int slot = 0; slot < 6; ++slot) {
+        int top = swatchTop + swatchStep * slot;
+        GLManager::setCurrentColor(swatchFrameColour);
+        drawRectangle(Int2(swatchLeft - 2, top - 2),
+                      Int2(swatchLeft + swatchSize + 1, top + swatchSize + 1), false);
+        GLManager::setCurrentColor(Color(255, 255, 255, 255));
         Sprite* face = current->textureFace[slot];
-        face->position = Int2(10, 60 + 60 * slot);
-        face->setSize(Int2(50, 50));
+        face->position = Int2(swatchLeft, top);
+        face->setSize(Int2(swatchSize, swatchSize));
         face->draw();
     }
+    int right = std::max(labelArea.x + labelArea.width, swatches.x + swatches.width);
+    return {0, 0, right, swatches.y + swatches.height};
+}
+
+// The notice's messages first, then the object type and the undo status: one panel, placed
+// where nothing else of the overlay is. Where the messages make it too tall for that, the oldest
+// give way.
+void Editor3D::drawLineBlock(Font* font, const std::vector<EditorOverlayLayout::Rect>& covered) {
+    std::vector<std::string> lines;
+    if (!cubeTypeDialog.isAsking()) {
+        lines.push_back(objectTypeLabel());
+        for (const std::string& line : editorHistory.statusLines())
+            lines.push_back(line);
+    }
+    int widthInside = GLManager::windowSize.x() - 2 * (EditorOverlayLayout::margin + blockPadding);
+    std::vector<std::string> given = notice.currentLines();
+    std::vector<std::string> messages;
+    EditorOverlayLayout::Rect block;
+    for (size_t oldest = 0; oldest <= given.size(); ++oldest) {
+        messages = ScreenNotice::wrapped(
+            std::vector<std::string>(given.begin() + oldest, given.end()), widthInside, *font);
+        block = placeLineBlock(font, messages, lines, covered);
+        if (!EditorOverlayLayout::meetsAny(block, covered))
+            break;
+    }
+    if (messages.empty() && lines.empty())
+        return;
+    drawPanel(block);
+    int x = block.x + blockPadding;
+    int y = block.y + blockPadding;
+    ScreenNotice::drawLines(*font, messages, x, y);
+    y += static_cast<int>(messages.size()) * font->getLineHeight();
+    GLManager::setCurrentColor(textColour);
+    for (const std::string& line : lines) {
+        font->drawText(Float2(1.f, 1.f), line, x, y);
+        y += font->getLineHeight();
+    }
+}
+
+EditorOverlayLayout::Rect
+Editor3D::placeLineBlock(Font* font, const std::vector<std::string>& messages,
+                         const std::vector<std::string>& lines,
+                         const std::vector<EditorOverlayLayout::Rect>& covered) {
+    int widest = 0;
+    for (const std::vector<std::string>* group : {&messages, &lines})
+        for (const std::string& line : *group)
+            widest = std::max(widest, font->getTextWidth(-1, line, 1.f));
+    Int2 size(widest + 2 * blockPadding,
+              static_cast<int>(messages.size() + lines.size()) * font->getLineHeight() +
+                  2 * blockPadding);
+    return EditorOverlayLayout::placeBlock(size, GLManager::windowSize, menuButtonHeight, covered);
 }
 
 // ---- Commands ----
@@ -300,14 +409,17 @@ void Editor3D::markOrFillBox() {
     if (!grid.isMarkActive) {
         mark = cursor;
         grid.isMarkActive = true;
+        notice.show("First corner marked: space at the opposite corner fills the box");
         return;
     }
     grid.isMarkActive = false;
     EditorHistory::Step step(editorHistory, "Fill box");
     bool differsOnAllAxes =
         mark.x() != cursor.x() && mark.y() != cursor.y() && mark.z() != cursor.z();
-    if (differsOnAllAxes && !indexedWorld->fillBox(mark, cursor, types.cubeType))
-        std::cout << "Box not filled: a piece was refused" << std::endl;
+    if (!differsOnAllAxes)
+        notice.show("Box not filled: its corners must differ along all three axes");
+    else if (!indexedWorld->fillBox(mark, cursor, types.cubeType))
+        notice.say("Box not filled: a piece was refused");
 }
 
 void Editor3D::placeObjectAtCursor(int objectType) {
@@ -390,8 +502,13 @@ void Editor3D::clearAllRegions() {
 }
 
 void Editor3D::saveWorld() {
-    if (indexedWorld->save(worldFile))
-        editorHistory.markSaved();
+    std::string name = FileManager::getFileName(worldFile);
+    if (!indexedWorld->save(worldFile)) {
+        notice.show("World NOT saved into " + name + ": the console says why");
+        return;
+    }
+    editorHistory.markSaved();
+    notice.show("World saved into " + name);
 }
 
 // A file that turns out missing or damaged leaves the world as it was.
@@ -409,10 +526,13 @@ void Editor3D::loadWorld() {
         std::cout << "==== World not reloaded: '" << worldFile
                   << "' is missing or damaged; the world in memory is kept as it was\n"
                   << problem << std::endl;
+        notice.show("World not reloaded: " + FileManager::getFileName(worldFile) +
+                    " is missing or damaged; the world in memory is kept");
         return;
     }
     types.cubeType = 0;
     editorHistory.markSaved();
+    notice.show("World loaded from " + FileManager::getFileName(worldFile));
 }
 
 // A reloaded world whose types lack a texture would end the program at its first frame.
@@ -469,8 +589,8 @@ void Editor3D::removeLastCubeType() {
     if (count < 1)
         return;
     if (worldIndexator->isCubeTypeUsed(count - 1)) {
-        std::cout << "Cube type " << count << " is still used by cube zones: not removed"
-                  << std::endl;
+        notice.say("Cube type " + std::to_string(count) +
+                   " is still used by cube zones: not removed");
         return;
     }
     types.cubeType = count >= 2 ? count - 2 : 0;
@@ -492,9 +612,8 @@ void Editor3D::shadowsOfAllRegions() {
 bool Editor3D::landscapeTypesExist() const {
     if (types.cubeType + 1 < indexedWorld->getNbCubeType())
         return true;
-    std::cout << "Landscapes need two cube types: the current one for the ground and the next "
-                 "one for its top layer"
-              << std::endl;
+    notice.say("Landscapes need two cube types: the current one for the ground and the next "
+               "one for its top layer");
     return false;
 }
 
@@ -502,8 +621,8 @@ bool Editor3D::landscapeTypesExist() const {
 bool Editor3D::objectTypeExists() const {
     if (generatedObjectType() >= 0)
         return true;
-    std::cout << "No object placed: the script defines " << types.nbCustomObjectTypes
-              << " custom object types" << std::endl;
+    notice.say("No object placed: the script defines " + std::to_string(types.nbCustomObjectTypes) +
+               " custom object types");
     return false;
 }
 
@@ -528,9 +647,12 @@ bool Editor3D::generateFromHeightmap(int regionsPerSide) {
     EditorHistory::Step step(editorHistory, "Landscape of " + std::to_string(regionsPerSide) + "x" +
                                                 std::to_string(regionsPerSide) + " regions");
     Editor3DWorldGeneration generation(indexedWorld);
-    return generation.generateFromHeightmap(grid.cursor, indexedWorld->getNbCubesPerRegionSide(),
-                                            types.cubeType, types.cubeType + 1, regionsPerSide,
-                                            generatedObjectType());
+    bool generated = generation.generateFromHeightmap(
+        grid.cursor, indexedWorld->getNbCubesPerRegionSide(), types.cubeType, types.cubeType + 1,
+        regionsPerSide, generatedObjectType());
+    if (!generated)
+        notice.show("No landscape: world_heightmap.png is missing");
+    return generated;
 }
 
 // ---- Play mode: the box selection ----

@@ -10,6 +10,7 @@
 
 class Font;
 class IndexedWorld;
+class ScreenNotice;
 struct MouseEvent;
 struct TypedKey;
 
@@ -30,7 +31,10 @@ public:
         float cursorBoxSize = 0.f;
     };
 
-    Editor3D(Font* font, IndexedWorld* indexedWorld, const std::string& worldFile);
+    // Saving, loading and every refusal is told on the console and, for a few seconds, on the
+    // screen through notice.
+    Editor3D(Font* font, IndexedWorld* indexedWorld, const std::string& worldFile,
+             ScreenNotice& notice);
     Editor3D(const Editor3D&) = delete;
     Editor3D& operator=(const Editor3D&) = delete;
 
@@ -42,6 +46,9 @@ public:
     void handleMouse(const MouseEvent& event);
     void placeCamera();
     void drawCursor();
+    // The Menu button, the open menus, the current cube type with its faces, and a block of
+    // lines (the notice's messages, the object type, what undo and redo would do) where no
+    // menu covers it.
     void drawOverlay(Font* font, int nbCustomObjectTypes);
     // The cube type dialog asks its questions: every key is its own, "a" and Escape included.
     bool isAsking() const { return cubeTypeDialog.isAsking(); }
@@ -95,6 +102,10 @@ public:
     const CubeTypeDialog& dialog() const { return cubeTypeDialog; }
     const EditorHistory& history() const { return editorHistory; }
     EditorMenus& menus() { return editorMenus; }
+    ScreenNotice& screenNotice() { return notice; }
+    // The overlay's labels of the current types.
+    std::string cubeTypeLabel() const;
+    std::string objectTypeLabel() const;
 
 private:
     // The cursor and the first corner of a box being placed, in cube units.
@@ -125,7 +136,12 @@ private:
     void placeObjectAtCursor(int objectType);
     bool placeObjectOnGround(int x, int z, int objectType);
     void drawSelectionBoxes(const Int3& at, const Int3* other);
-    void drawCubeTypePreview();
+    void drawMenuButton(Font* font);
+    EditorOverlayLayout::Rect drawCubeTypePreview(Font* font);
+    void drawLineBlock(Font* font, const std::vector<EditorOverlayLayout::Rect>& covered);
+    EditorOverlayLayout::Rect placeLineBlock(Font* font, const std::vector<std::string>& messages,
+                                             const std::vector<std::string>& lines,
+                                             const std::vector<EditorOverlayLayout::Rect>& covered);
     bool landscapeTypesExist() const;
     bool objectTypeExists() const;
     int generatedObjectType() const;
@@ -133,6 +149,7 @@ private:
 
     IndexedWorld* indexedWorld;
     std::string worldFile;
+    ScreenNotice& notice;
     Color textColour{255, 255, 255, 255};
     GridCursor grid;
     View editorView;

@@ -1,14 +1,14 @@
 #include "editor/EditorHistory.h"
 
 #include "DeviceManager.h"
-#include "Font.h"
 #include "KeyboardManager.h"
+#include "ScreenNotice.h"
 #include "world/IndexedWorld.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <iostream>
+#include <sstream>
 
 namespace {
 constexpr int defaultBudgetMegabytes = 256;
@@ -81,10 +81,12 @@ void EditorHistory::close() {
 void EditorHistory::keep(Entry entry) {
     size_t budget = budgetBytes();
     if (entry.bytes > budget) {
-        std::cout << "\"" << entry.name << "\" cannot be undone: its undo step needs "
-                  << megabytes(entry.bytes) << " MB, more than the undo memory budget of "
-                  << megabytes(budget) << " MB (" << budgetSetting
-                  << "); the steps before it cannot be undone either" << std::endl;
+        std::ostringstream line;
+        line << "\"" << entry.name << "\" cannot be undone: its undo step needs "
+             << megabytes(entry.bytes) << " MB, more than the undo memory budget of "
+             << megabytes(budget) << " MB (" << budgetSetting
+             << "); the steps before it cannot be undone either";
+        notice.say(line.str());
         forget();
         return;
     }
@@ -105,9 +107,10 @@ void EditorHistory::forget() {
 
 void EditorHistory::dropOldestBeyond(size_t budget) {
     while (memoryBytes() > budget && steps.size() > 1) {
-        std::cout << "Undo memory budget of " << megabytes(budget) << " MB (" << budgetSetting
-                  << ") reached: \"" << steps.front().name << "\" can no longer be undone"
-                  << std::endl;
+        std::ostringstream line;
+        line << "Undo memory budget of " << megabytes(budget) << " MB (" << budgetSetting
+             << ") reached: \"" << steps.front().name << "\" can no longer be undone";
+        notice.say(line.str());
         steps.pop_front();
         --position;
         savedPosition = savedPosition > 0 ? savedPosition - 1 : -1;
@@ -123,33 +126,33 @@ size_t EditorHistory::memoryBytes() const {
 
 bool EditorHistory::undo() {
     if (!canUndo()) {
-        std::cout << "Nothing to undo" << std::endl;
+        notice.say("Nothing to undo");
         return false;
     }
     const Entry& step = steps[position - 1];
     std::string refusal;
     if (!step.change->undo(refusal)) {
-        std::cout << "Cannot undo \"" << step.name << "\": " << refusal << std::endl;
+        notice.say("Cannot undo \"" + step.name + "\": " + refusal);
         return false;
     }
     --position;
-    std::cout << "Undone: " << step.name << std::endl;
+    notice.say("Undone: " + step.name);
     return true;
 }
 
 bool EditorHistory::redo() {
     if (!canRedo()) {
-        std::cout << "Nothing to redo" << std::endl;
+        notice.say("Nothing to redo");
         return false;
     }
     const Entry& step = steps[position];
     std::string refusal;
     if (!step.change->redo(refusal)) {
-        std::cout << "Cannot redo \"" << step.name << "\": " << refusal << std::endl;
+        notice.say("Cannot redo \"" + step.name + "\": " + refusal);
         return false;
     }
     ++position;
-    std::cout << "Redone: " << step.name << std::endl;
+    notice.say("Redone: " + step.name);
     return true;
 }
 
@@ -168,18 +171,6 @@ std::vector<std::string> EditorHistory::statusLines() const {
                         : "unchanged since the last save or load"};
 }
 
-void EditorHistory::drawStatus(Font* font, int right, int bottom) const {
-    std::vector<std::string> lines = statusLines();
-    int widest = 0;
-    for (const std::string& line : lines)
-        widest = std::max(widest, font->getTextWidth(-1, line, 1.f));
-    int y = bottom - static_cast<int>(lines.size()) * font->getLineHeight();
-    for (const std::string& line : lines) {
-        font->drawText(Float2(1.f, 1.f), line, right - widest, y);
-        y += font->getLineHeight();
-    }
-}
-
 std::string EditorHistory::unsavedPath(const std::string& worldFile) {
     return worldFile + ".unsaved";
 }
@@ -193,18 +184,19 @@ void EditorHistory::writeUnsavedWork(IndexedWorld& world, const std::string& wor
                   << worldFile << "' is unchanged" << std::endl;
 }
 
-void EditorHistory::announceUnsavedWork(const std::string& worldFile) {
+bool EditorHistory::announceUnsavedWork(const std::string& worldFile) {
     std::string path = unsavedPath(worldFile);
     struct timespec unsavedTime, worldTime;
     if (!modificationTime(path, unsavedTime))
-        return;
+        return false;
     if (modificationTime(worldFile, worldTime) &&
         (unsavedTime.tv_sec < worldTime.tv_sec ||
          (unsavedTime.tv_sec == worldTime.tv_sec && unsavedTime.tv_nsec <= worldTime.tv_nsec)))
-        return;
+        return false;
     std::cout << "Unsaved editor work of an earlier run is in '" << path << "', newer than '"
               << worldFile << "': to use it, rename it to '" << worldFile
               << "' or start with --world_dat " << path << std::endl;
+    return true;
 }
 
 size_t EditorHistory::budgetBytes() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-class Font;
 class IndexedWorld;
+class ScreenNotice;
 struct TypedKey;
 
 // The editor's undo and redo: one step per editor operation, each keeping what the operation
@@ -37,7 +37,9 @@ public:
     enum Chord { CHORD_NONE, CHORD_UNDO, CHORD_REDO };
     static Chord chordOf(const TypedKey& key);
 
-    EditorHistory() = default;
+    // Its lines (what was undone or redone, why not, what can no longer be undone) go to the
+    // console and the screen.
+    explicit EditorHistory(ScreenNotice& notice) : notice(notice) {}
     EditorHistory(const EditorHistory&) = delete;
     EditorHistory& operator=(const EditorHistory&) = delete;
 
@@ -58,14 +60,13 @@ public:
     // The overlay's lines: the steps Ctrl+Z and Ctrl+Y would take, and whether the world
     // changed since the last save or load.
     std::vector<std::string> statusLines() const;
-    // Left-aligned lines in a block whose right and bottom edges are given (window pixels).
-    void drawStatus(Font* font, int right, int bottom) const;
 
     // Unsaved work goes to worldFile + ".unsaved" (never over the world file itself), through
     // a temporary file and a rename; nothing is written when the world equals its file.
     void writeUnsavedWork(IndexedWorld& world, const std::string& worldFile) const;
-    // The start-up line about unsaved work of an earlier run, when its file is newer.
-    static void announceUnsavedWork(const std::string& worldFile);
+    // The start-up line about unsaved work of an earlier run, when its file is newer; true
+    // when there was one.
+    static bool announceUnsavedWork(const std::string& worldFile);
     static std::string unsavedPath(const std::string& worldFile);
     // The configuration's "editor_undo_memory_mb" (256 when absent), in bytes.
     static size_t budgetBytes();
@@ -82,6 +83,7 @@ private:
     void forget();
     void dropOldestBeyond(size_t budget);
 
+    ScreenNotice& notice;
     std::deque<Entry> steps;
     size_t position = 0;    // the steps before it are done, those from it on can be redone
     long savedPosition = 0; // the position at which the world equals its file; -1: none

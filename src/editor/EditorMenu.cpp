@@ -4,6 +4,7 @@
 
 #include "Font.h"
 #include "GLManager.h"
+#include "Image.h"
 #include "Scene2D.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
@@ -65,6 +66,29 @@ int EditorMenu::hitTest(const MouseEvent& event) {
 
 void EditorMenu::setPicture(const std::string& path) {
     picture = GLManager::spriteManager->getSprite(path, 1);
+    const Image* image = picture->images.empty() ? nullptr : picture->images.front();
+    if (image != nullptr && image->getPixels() != nullptr && image->getIsAlpha())
+        pictureVisibleSize = visibleSize(image->getPixels(), image->getWidth(), image->getHeight());
+    else if (image != nullptr)
+        pictureVisibleSize = Int2(image->getWidth(), image->getHeight());
+}
+
+Int2 EditorMenu::visibleSize(const unsigned char* rgba, int width, int height) {
+    // The overlay draws only what is more opaque than this (the alpha test at 0.1).
+    const int visibleAlpha = 26;
+    Int2 size(0, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] >= visibleAlpha)
+                size = Int2(std::max(size.x(), x + 1), y + 1);
+    return size;
+}
+
+EditorOverlayLayout::Rect EditorMenu::bounds() const {
+    int height = titleBarHeight + itemHeight * static_cast<int>(items.size());
+    if (picture == nullptr)
+        return {x, y, width, height};
+    return {x, y, std::max(width, pictureVisibleSize.x()), height + pictureVisibleSize.y()};
 }
 
 void EditorMenu::setIcon(int item, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 #include "Color.h"
+#include "editor/EditorOverlayLayout.h"
 
 #include <map>
 #include <string>
@@ -34,6 +35,11 @@ public:
     void setIcon(int item, const std::string& path);
     // greyed: the items that have nothing to do now, by index (missing ones are not).
     void draw(Font* font, const Color& textColour, const std::vector<bool>& greyed = {});
+    // What the menu covers as last drawn: its panel and the visible part of its picture.
+    EditorOverlayLayout::Rect bounds() const;
+    // The visible part of a picture (pixels whose alpha passes the overlay's alpha test), from
+    // its top-left corner: RGBA rows, top row first.
+    static Int2 visibleSize(const unsigned char* rgba, int width, int height);
 
     // The menus whose items choose one value of a generator setting; the item of the current
     // value carries " <= ".
@@ -59,6 +65,7 @@ public:
     bool isDragged = false;
     Int2 dragOffset;
     Sprite* picture = nullptr;
+    Int2 pictureVisibleSize{0, 0};
     std::map<int, Sprite*> icons;
 
 private:

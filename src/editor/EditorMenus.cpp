@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "GLManager.h"
 #include "KeyboardManager.h"
+#include "ScreenNotice.h"
 #include "editor/CubeTypeDialog.h"
 #include "editor/Editor3D.h"
 #include "editor/EditorMenu.h"
@@ -249,8 +250,8 @@ void EditorMenus::showHelpPicture(EditorMenu& menu) {
     if (EngineFiles::exists(picture))
         menu.setPicture(picture);
     else
-        std::cout << "The help picture " << picture << " is missing: the help opens without it"
-                  << std::endl;
+        editor.screenNotice().say("The help picture " + std::string(picture) +
+                                  " is missing: the help opens without it");
 }
 
 void EditorMenus::close(EditorMenu* menu) {
@@ -314,4 +315,11 @@ void EditorMenus::draw(Font* font, const Color& textColour) {
                 greyed.push_back(!isRowAvailable(row));
         menu->draw(font, textColour, greyed);
     }
+}
+
+std::vector<EditorOverlayLayout::Rect> EditorMenus::bounds() const {
+    std::vector<EditorOverlayLayout::Rect> covered;
+    for (const EditorMenu* menu : menus)
+        covered.push_back(menu->bounds());
+    return covered;
 }

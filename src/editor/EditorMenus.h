@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Color.h"
+#include "editor/EditorOverlayLayout.h"
 
 #include <functional>
 #include <list>
@@ -69,6 +70,8 @@ public:
     void replace(EditorMenu* menu, const std::string& title, bool atChildPosition);
     void dispatch(const MouseEvent& event);
     void draw(Font* font, const Color& textColour);
+    // What the open menus cover, as last drawn.
+    std::vector<EditorOverlayLayout::Rect> bounds() const;
     bool isRowAvailable(const MenuRow& row) const;
     const std::list<EditorMenu*>& openMenus() const { return menus; }
 

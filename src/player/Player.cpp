@@ -70,6 +70,10 @@ Float3& Player::position() {
     return model->position;
 }
 
+BodyLift::Box Player::bodyBox() {
+    return {HALF_WIDTH, HEAD_HEIGHT};
+}
+
 void Player::refreshResources() {
     XMLSimple& config = deviceManager->config;
     std::string walkFile = config.getString("player_sound_walk");

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 #include "GLManager.h"
+#include "player/BodyLift.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +51,8 @@ public:
     void load(const SavedPlayer& saved);
 
     Float3& position();
+    // The box the collisions probe around the feet: its corners at the feet and at the head.
+    static BodyLift::Box bodyBox();
 
     bool isOnGround = false;
     float cameraDistance = 30.f;

@@ -303,6 +303,8 @@ int l_autoDestroyCurrentObject(lua_State*) {
 int l_setPlayerPosition(lua_State* lua) {
     Float3 p = placedPositionArg(lua, 1, "setPlayerPosition");
     requirePlayer("setPlayerPosition").position() = p;
+    // Into solid cubes the player would fall through the ground: it stands on them instead.
+    requireWorld("setPlayerPosition").liftPlayerOutOfSolids("by setPlayerPosition");
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "ProcessRunner.h"
 
 #include <chrono>
+#include <cstdio>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -48,6 +49,11 @@ void FixtureWorld::waitUntilRunning() const {
 
 void FixtureWorld::signalDone() const {
     writeFile(directory + "/done", "");
+}
+
+void FixtureWorld::clearSignals() const {
+    std::remove((directory + "/ready").c_str());
+    std::remove((directory + "/done").c_str());
 }
 
 void FixtureWorld::holdNextFrame() const {

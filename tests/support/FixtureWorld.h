@@ -25,6 +25,8 @@ struct FixtureWorld {
     void writeSignalledScript(const std::string& scriptTemplate) const;
     void waitUntilRunning() const;
     void signalDone() const;
+    // Removes the signals of a run that ended, before the next run of the same world.
+    void clearSignals() const;
     // Returns once a frame of the drawing script has begun to spin for a second without
     // processing window events: input sent meanwhile all arrives in the next frame.
     void holdNextFrame() const;

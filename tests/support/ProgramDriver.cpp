@@ -44,7 +44,16 @@ std::string waitForWindow() {
 
 ProcessResult runTessera(const std::vector<std::string>& arguments,
                          const std::function<void(const std::string&)>& drive, int timeoutSeconds,
-                         const std::string& workingDirectory) {
+                         const std::string& workingDirectory,
+                         const std::vector<std::string>& environment) {
+    std::vector<std::string> variables = {"TESSERA_NO_DIALOG=1"};
+    bool hasSettingsFolder = false;
+    for (const std::string& variable : environment) {
+        variables.push_back(variable);
+        hasSettingsFolder = hasSettingsFolder || variable.rfind("XDG_CONFIG_HOME=", 0) == 0;
+    }
+    if (!hasSettingsFolder)
+        variables.push_back("XDG_CONFIG_HOME=" + makeTempDirectory("config"));
     std::vector<std::string> command = {buildPath("src/tessera")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::thread driver;
@@ -55,8 +64,8 @@ ProcessResult runTessera(const std::vector<std::string>& arguments,
             drive(window);
         });
     ProcessResult result = runProcess(
-        command, {"TESSERA_NO_DIALOG=1"},
-        workingDirectory.empty() ? sourcePath("game") : workingDirectory, timeoutSeconds);
+        command, variables, workingDirectory.empty() ? sourcePath("game") : workingDirectory,
+        timeoutSeconds);
     if (driver.joinable())
         driver.join();
     return result;

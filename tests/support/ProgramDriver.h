@@ -8,10 +8,12 @@
 
 // Runs build/src/tessera on a world with the given extra arguments while `drive` sends input
 // to its window (it gets the window id). The program runs in the demo's game/ directory unless
-// another working directory is given.
+// another working directory is given. Its user settings live in a fresh folder (never the
+// user's own) unless the environment ("NAME=value") names one with XDG_CONFIG_HOME.
 ProcessResult runTessera(const std::vector<std::string>& arguments,
                          const std::function<void(const std::string& window)>& drive = {},
-                         int timeoutSeconds = 90, const std::string& workingDirectory = "");
+                         int timeoutSeconds = 90, const std::string& workingDirectory = "",
+                         const std::vector<std::string>& environment = {});
 
 // A new temporary folder with links to the demo's content (all but its world.lua and saved
 // games): a working directory for the program outside the source tree, where a game's saved

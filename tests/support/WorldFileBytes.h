@@ -27,6 +27,27 @@ inline std::string worldBytes(const std::vector<std::string>& cubeTypeTextures, 
     return out.data;
 }
 
+// Cube types "dirt.png" and "grass_top.png" and a dirt ground (x and z 0 to 320, y -10 to 0) in
+// a table of 2 x 2 x 2 regions of 320 units from (-1, -1, -1); with a box, also a dirt block x
+// and z 100 to 110, y 0 to 40 on it.
+inline std::string groundWorldBytes(bool withBox = false) {
+    WorldFileWriter out;
+    writeStartWithSolidCubeTypes(out, {"dirt.png", "grass_top.png"});
+    writeRegionTable(out, Int3(-1, -1, -1), Int3(2, 2, 2));
+    for (int region = 0; region < 8; ++region) {
+        // x outermost, then y, then z: the region of x 0, y -1, z 0 is the sixth; the box's is
+        // the eighth.
+        bool isGround = region == 5, isBox = withBox && region == 7;
+        writeBlockStart(out, isGround || isBox ? 1 : 0);
+        if (isGround)
+            writeZoneRecord(out, Float3(160.f, -5.f, 160.f), Float3(320.f, 10.f, 320.f), 0);
+        if (isBox)
+            writeZoneRecord(out, Float3(105.f, 20.f, 105.f), Float3(10.f, 40.f, 10.f), 0);
+        writeBlockStart(out, 0);
+    }
+    return out.data;
+}
+
 // One cube type named "rock.png" on every face with all four flags set, and a 2 x 2 x 2 table
 // from (-1, -1, -1) whose last region holds one zone (followed by `padding` bytes 0xEE) and one
 // object of type 4 at (1, 2, 3).

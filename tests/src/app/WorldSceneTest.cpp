@@ -252,6 +252,47 @@ TEST_F(WorldSceneTest, ATogglesEditModeExceptDuringTheDialog) {
     type('a');
 }
 
+// The player found inside solid cubes goes straight up to the first place its body fits: out of
+// a 200-cube tower onto its top, with a console line and a line on the screen.
+TEST_F(WorldSceneTest, APlayerInsideATallTowerStandsOnItsTop) {
+    ASSERT_TRUE(scene->indexedWorld->fillBox(Int3(30, 1, -30), Int3(32, 201, -28), 1));
+    scene->player->position() = Float3(310.f, 40.f, -290.f);
+    scene->player->verticalSpeed = -0.5f;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(scene->liftPlayerOutOfSolids("at start-up"));
+    std::string out = testing::internal::GetCapturedStdout();
+    const Float3& feet = scene->player->position();
+    EXPECT_GE(feet.y(), 2010.f);
+    EXPECT_LE(feet.y(), 2010.f + 2 * BodyLift::clearance);
+    EXPECT_EQ(feet.x(), 310.f);
+    EXPECT_EQ(feet.z(), -290.f);
+    EXPECT_EQ(scene->player->verticalSpeed, 0.f);
+    EXPECT_NE(out.find("==== The player's body was inside solid cubes at (310, 40, -290) at "
+                       "start-up: lifted straight up to y = 2010"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(scene->notice.linesAt(0),
+              std::vector<std::string>{"Lifted out of solid cubes at start-up"});
+    // Standing there, it is not lifted again.
+    EXPECT_FALSE(scene->liftPlayerOutOfSolids("at start-up"));
+    EXPECT_GT(World::topOfWorld(), 2010.f);
+}
+
+// The editor fills a box at the player's feet; leaving edit mode puts the player on the box.
+TEST_F(WorldSceneTest, LeavingEditModeLiftsThePlayerOutOfWhatWasBuiltAroundIt) {
+    auto type = [&](int character) { scene->handleKey(TypedKey::character(character), nullptr); };
+    scene->player->position() = Float3(105.f, 10.5f, 105.f);
+    type('a');
+    ASSERT_TRUE(scene->indexedWorld->fillBox(Int3(10, 1, 10), Int3(12, 4, 12), 1));
+    testing::internal::CaptureStdout();
+    type('a');
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(scene->editorMode);
+    EXPECT_NEAR(scene->player->position().y(), 40.f, 2 * BodyLift::clearance);
+    EXPECT_NE(out.find(" when edit mode was left: lifted straight up to y = 40"), std::string::npos)
+        << out;
+}
+
 TEST_F(WorldSceneTest, ManageFollowsTheSettings) {
     frame(Float3(0.f, 30.f, 0.f), 0.f, 0.f, -180.f);
     EXPECT_FLOAT_EQ(GLManager::scene3D->farDistance, 3000.f);

@@ -8,6 +8,7 @@
 #include "Font.h"
 #include "KeyboardManager.h"
 #include "Scene3D.h"
+#include "ScreenNotice.h"
 #include "editor/Editor3D.h"
 #include "editor/EditorMenu.h"
 #include "landscape/Editor3DWorldGeneration.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         CubeWorldTest::SetUp();
         createWorld(32);
-        editor.reset(new Editor3D(nullptr, world.get(), directory + "/start.dat"));
+        editor.reset(new Editor3D(nullptr, world.get(), directory + "/start.dat", notice));
         releaseKeys();
     }
     void TearDown() override {
@@ -68,6 +69,7 @@ protected:
         return Float3(x * 10.f + 5.f, y * 10.f + 5.f, z * 10.f + 5.f);
     }
 
+    ScreenNotice notice;
     std::unique_ptr<Editor3D> editor;
 };
 
@@ -76,7 +78,7 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         font.reset(new Font(sourcePath("data/default_font.png")));
-        editor.reset(new Editor3D(font.get(), world.get(), directory + "/start.dat"));
+        editor.reset(new Editor3D(font.get(), world.get(), directory + "/start.dat", notice));
     }
     void TearDown() override {
         editor.reset();
@@ -110,7 +112,7 @@ protected:
         createWorld(32);
         worldFile = directory + "/start.dat";
         font.reset(new Font(sourcePath("data/default_font.png")));
-        editor.reset(new Editor3D(font.get(), world.get(), worldFile));
+        editor.reset(new Editor3D(font.get(), world.get(), worldFile, notice));
         releaseKeys();
         Editor3DWorldGeneration::randomObjectCount = 0;
         Editor3DWorldGeneration::additionalRandomCubes = 0;
@@ -203,5 +205,6 @@ public: // for the operation table
 
     std::string worldFile;
     std::unique_ptr<Font> font;
+    ScreenNotice notice;
     std::unique_ptr<Editor3D> editor;
 };

@@ -63,3 +63,24 @@ TEST(EditorMenuHits, TheTitleBarDragsTheMenuUntilRelease) {
 }
 
 } // namespace
+
+// A menu covers its panel and, below it, the part of its picture that is drawn: pixels more
+// transparent than the alpha test are not.
+TEST(EditorMenuBounds, PanelAndTheVisiblePartOfItsPicture) {
+    const int w = 8, h = 8;
+    std::vector<unsigned char> rgba(w * h * 4, 0);
+    auto setAlpha = [&](int x, int y, int alpha) { rgba[(y * w + x) * 4 + 3] = alpha; };
+    EXPECT_EQ(EditorMenu::visibleSize(rgba.data(), w, h), Int2(0, 0));
+    setAlpha(5, 2, 255);
+    setAlpha(2, 4, 26);
+    setAlpha(7, 7, 25); // below the alpha test: not drawn
+    EXPECT_EQ(EditorMenu::visibleSize(rgba.data(), w, h), Int2(6, 5));
+
+    EditorMenu menu("Test", 100, 50, {"a", "b"});
+    menu.width = 200;
+    EditorOverlayLayout::Rect r = menu.bounds();
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, 50);
+    EXPECT_EQ(r.width, 200);
+    EXPECT_EQ(r.height, 130);
+}

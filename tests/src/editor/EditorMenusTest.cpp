@@ -262,7 +262,7 @@ protected:
         editor.reset();
         createWorld(32);
         populate();
-        editor.reset(new Editor3D(font.get(), world.get(), worldFile));
+        editor.reset(new Editor3D(font.get(), world.get(), worldFile, notice));
         editor->moveCursorTo(Int3(101, 1, 1)); // inside the zone far out on x
         std::srand(5);
         Outcome o;
