@@ -14,6 +14,8 @@
 class WorldFileReader {
 public:
     std::string path;
+    // How reports name the file: other files built of the same records (stamps) say what they are.
+    std::string kind = "World file";
     std::vector<unsigned char> data;
     size_t position = 0;
     // The cube types the file declares: every zone must name one of them.
