@@ -1,7 +1,6 @@
 #include "editor/CubeTypeDialog.h"
 
 #include "FailureReport.h"
-#include "FileManager.h"
 #include "Font.h"
 #include "GLManager.h"
 #include "KeyboardManager.h"
@@ -122,16 +121,6 @@ bool CubeTypeDialog::texturesExist(const char* failure) const {
     if (!missing.empty())
         std::cout << failure << missing << std::endl;
     return missing.empty();
-}
-
-std::string CubeTypeDialog::missingFaceTexture(const std::string names[6]) {
-    for (int face = 0; face < 6; ++face) {
-        if (!FileManager::fileExists("cube_textures/" + names[face]))
-            return names[face];
-        if (!FileManager::fileExists("cube_shadowed_textures/" + names[face]))
-            return "cube_shadowed_textures/" + names[face];
-    }
-    return "";
 }
 
 std::string CubeTypeDialog::answer(int answeredStep) const {

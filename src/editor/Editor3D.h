@@ -3,8 +3,10 @@
 #include "BasicVector.h"
 #include "Color.h"
 #include "editor/CubeTypeDialog.h"
+#include "editor/EditorClipboard.h"
 #include "editor/EditorHistory.h"
 #include "editor/EditorMenus.h"
+#include "editor/StampNameDialog.h"
 
 #include <string>
 
@@ -37,14 +39,15 @@ public:
     // Edit mode: the world forwards these while it is on. The first time it starts, the cursor
     // goes to the corner at the player's feet.
     void enterEditMode(const Float3& playerFeet);
-    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; the clipboard's keys are Control chords too.
     void handleKey(const TypedKey& key, int nbCustomObjectTypes);
     void handleMouse(const MouseEvent& event);
     void placeCamera();
     void drawCursor();
     void drawOverlay(Font* font, int nbCustomObjectTypes);
-    // The cube type dialog asks its questions: every key is its own, "a" and Escape included.
-    bool isAsking() const { return cubeTypeDialog.isAsking(); }
+    // The cube type dialog asks its questions, or the stamp name is asked: every key is theirs,
+    // "a" and Escape included.
+    bool isAsking() const { return cubeTypeDialog.isAsking() || stampNameDialog.isAsking(); }
 
     // Play mode: the box selection. The mouse handler answers whether it took the event.
     void handlePlayKey(const TypedKey& key);
@@ -84,6 +87,15 @@ public:
     void saveWorld();
     void loadWorld();
     void undoOrRedo(bool isRedo);
+    // Selections and stamps: the marked box into the clipboard (which ends the marking), the
+    // clipboard at the cursor, and stamp files by name.
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard(bool keepExisting);
+    void turnClipboard();
+    void mirrorClipboard(int axis); // 0 x, 2 z
+    void askStampName(StampNameDialog::Purpose purpose);
+    void loadStamp(const std::string& name);
 
     // What the commands work on, and the editor's parts.
     const std::string& worldFileName() const { return worldFile; } // saved and loaded
@@ -94,6 +106,8 @@ public:
     int currentScriptObjectType() const { return types.scriptObjectType; }
     const CubeTypeDialog& dialog() const { return cubeTypeDialog; }
     const EditorHistory& history() const { return editorHistory; }
+    const EditorClipboard& clipboard() const { return editorClipboard; }
+    const StampNameDialog& stampDialog() const { return stampNameDialog; }
     EditorMenus& menus() { return editorMenus; }
 
 private:
@@ -125,6 +139,8 @@ private:
     void placeObjectAtCursor(int objectType);
     bool placeObjectOnGround(int x, int z, int objectType);
     void drawSelectionBoxes(const Int3& at, const Int3* other);
+    void drawPasteOutline();
+    void answerStampName(const std::string& name);
     void drawCubeTypePreview();
     bool landscapeTypesExist() const;
     bool objectTypeExists() const;
@@ -139,6 +155,8 @@ private:
     CurrentTypes types;
     BoxSelection selection;
     EditorHistory editorHistory;
+    EditorClipboard editorClipboard;
     CubeTypeDialog cubeTypeDialog;
+    StampNameDialog stampNameDialog;
     EditorMenus editorMenus;
 };
