@@ -288,8 +288,10 @@ void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
         GLManager::setCurrentColor(textColour);
         font->drawText(Float2(1.f, 1.f),
                        countText(types.scriptObjectType, types.nbCustomObjectTypes), 10, H - 50);
-        font->drawText(Float2(1.f, 1.f), editorClipboard.statusLine(), 10,
-                       H - 50 - font->getLineHeight());
+        // Above the undo status block, which spans the bottom right: a long line meets nothing.
+        int lineHeight = font->getLineHeight();
+        int statusTop = H - 10 - static_cast<int>(editorHistory.statusLines().size()) * lineHeight;
+        font->drawText(Float2(1.f, 1.f), editorClipboard.statusLine(), 10, statusTop - lineHeight);
         editorHistory.drawStatus(font, W - 10, H - 10);
         if (indexedWorld->getNbCubeType() >= 1) {
             drawCubeTypePreview();

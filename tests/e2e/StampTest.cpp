@@ -3,12 +3,14 @@
 // that stamp then loaded by name and pasted in another game, and placed there by a script.
 #include "FixtureWorld.h"
 #include "ProgramDriver.h"
+#include "world/StampFile.h"
 #include "world/WorldFileRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -77,6 +79,21 @@ std::string moveBy(int dx, int dy, int dz) {
 std::string nameLine(const std::string& out, const std::string& start) {
     size_t at = out.find(start);
     return at == std::string::npos ? "(none)" : out.substr(at, out.find('\n', at) - at);
+}
+
+// The middle of the stamp's largest zone of a solid cube type, in cubes from its low corner.
+Float3 middleOfLargestSolidZone(const Stamp& stamp) {
+    float largest = 0.f;
+    Float3 middle;
+    for (const Stamp::Zone& zone : stamp.zones) {
+        Float3 size = zone.box.size();
+        float volume = size.x() * size.y() * size.z();
+        if (stamp.cubeTypes[static_cast<size_t>(zone.cubeType)].isCollidable && volume > largest) {
+            largest = volume;
+            middle = zone.box.centre();
+        }
+    }
+    return middle;
 }
 
 } // namespace
@@ -155,6 +172,33 @@ TEST(Stamps, AHouseCopiedTurnedPlacedTwiceSavedAsAStampAndPlacedInAnotherGame) {
     EXPECT_TRUE(undone == otherWorld)
         << "the types added go with the paste's undo: " << undone.size() << " bytes, "
         << otherWorld.size() << " before";
+
+    // A script of that game places the same stamp: solid where the house is, only afterwards,
+    // its cube types added as in the editor.
+    Float3 middle = middleOfLargestSolidZone(StampFile::decode(stamp, "house.stamp"));
+    const float edge = 10.f;
+    std::ostringstream point;
+    point << (20.f + middle.x()) * edge << ", " << middle.y() * edge << ", "
+          << (30.f + middle.z()) * edge;
+    const std::string printSolid = "  print(isCollidingPoint(" + point.str() + "))\n";
+    const std::string script = "function lua_onInitGame()\n"
+                               "  local house = loadStamp('house')\n" +
+                               printSolid + "  placeStamp(house, 20, 0, 30, 0, '')\n" + printSolid +
+                               "  quitGame()\nend\n";
+    writeFile(other.directory + "/world.lua", other.stillScript() + script);
+    ProcessResult scripted =
+        runTessera({"--world_dat", other.data, "--world_lua", other.directory + "/world.lua",
+                    "--world_config", other.directory + "/world.xml", "--frames", "2"},
+                   {}, 90, other.directory);
+    ASSERT_EQ(scripted.exitCode, 0) << scripted.err;
+    EXPECT_NE(scripted.out.find("lua print: 0\n"
+                                "Add cube type with brick.png, etc. and collidable = 1\n"
+                                "Add cube type with planks.png, etc. and collidable = 1\n"
+                                "Add cube type with wood_top.png, etc. and collidable = 1\n"
+                                "lua print: 1\n"),
+              std::string::npos)
+        << point.str() << "\n"
+        << scripted.out;
 }
 
 // In play, a script places the stamp as createCube places cubes: turned and mirrored as asked.
