@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -53,11 +54,14 @@ struct Game {
             lua = replaceAll(lua, placeholder, directory + file);
         return lua;
     }
-    ProcessResult run(const std::string& screenshot,
-                      const std::function<void(const std::string&)>& drive) const {
-        return runTessera({"--world_dat", data, "--world_lua", directory + "/world.lua",
-                           "--world_config", directory + "/world.xml", "--screenshot", screenshot},
-                          drive, 180, directory);
+    // The game with the extra arguments ("--screenshot FILE", "--frames N").
+    ProcessResult run(const std::vector<std::string>& extra,
+                      const std::function<void(const std::string&)>& drive = {}) const {
+        std::vector<std::string> arguments = {"--world_dat",    data,
+                                              "--world_lua",    directory + "/world.lua",
+                                              "--world_config", directory + "/world.xml"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return runTessera(arguments, drive, 180, directory);
     }
     void waitUntilRunning() const { waitForFile(directory + "/ready"); }
     void signalDone() const { writeFile(directory + "/done", ""); }
@@ -103,7 +107,7 @@ TEST(Stamps, AHouseCopiedTurnedPlacedTwiceSavedAsAStampAndPlacedInAnotherGame) {
     Game demo(readFile(sourcePath("game/world.dat")));
     std::string original, afterUndo, afterRedo;
     std::string shot = buildPath("stamp_houses.png");
-    ProcessResult first = demo.run(shot, [&](const std::string& window) {
+    ProcessResult first = demo.run({"--screenshot", shot}, [&](const std::string& window) {
         demo.waitUntilRunning();
         xdotool("mousemove --window " + window +
                 " 400 300 sleep 0.2 key a sleep 0.5 key i "
@@ -147,8 +151,8 @@ TEST(Stamps, AHouseCopiedTurnedPlacedTwiceSavedAsAStampAndPlacedInAnotherGame) {
     fs::create_directory(other.directory + "/stamps");
     writeFile(other.directory + "/stamps/house.stamp", stamp);
     std::string pasted, undone;
-    ProcessResult second =
-        other.run(buildPath("stamp_other_game.png"), [&](const std::string& window) {
+    ProcessResult second = other.run(
+        {"--screenshot", buildPath("stamp_other_game.png")}, [&](const std::string& window) {
             other.waitUntilRunning();
             xdotool("mousemove --window " + window +
                     " 400 300 sleep 0.2 key a sleep 0.5 key i sleep 0.3 key ctrl+o sleep 0.3 "
@@ -186,10 +190,7 @@ TEST(Stamps, AHouseCopiedTurnedPlacedTwiceSavedAsAStampAndPlacedInAnotherGame) {
                                printSolid + "  placeStamp(house, 20, 0, 30, 0, '')\n" + printSolid +
                                "  quitGame()\nend\n";
     writeFile(other.directory + "/world.lua", other.stillScript() + script);
-    ProcessResult scripted =
-        runTessera({"--world_dat", other.data, "--world_lua", other.directory + "/world.lua",
-                    "--world_config", other.directory + "/world.xml", "--frames", "2"},
-                   {}, 90, other.directory);
+    ProcessResult scripted = other.run({"--frames", "2"});
     ASSERT_EQ(scripted.exitCode, 0) << scripted.err;
     EXPECT_NE(scripted.out.find("lua print: 0\n"
                                 "Add cube type with brick.png, etc. and collidable = 1\n"
@@ -232,10 +233,7 @@ TEST(Stamps, AScriptPlacesAStamp) {
     out.writeInt32(0);
     out.writeInt32(0);
     writeFile(game.directory + "/stamps/wall.stamp", wall + out.data);
-    ProcessResult r =
-        runTessera({"--world_dat", game.data, "--world_lua", game.directory + "/world.lua",
-                    "--world_config", game.directory + "/world.xml", "--frames", "2"},
-                   {}, 90, game.directory);
+    ProcessResult r = game.run({"--frames", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Turned, the wall runs along z from (10, 40, 10): the cell (10, 40, 13) is in it.
     EXPECT_NE(r.out.find("Add cube type with brick.png, etc. and collidable = 1\n"

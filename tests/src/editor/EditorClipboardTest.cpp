@@ -53,8 +53,7 @@ TEST_F(ClipboardTest, EachKeySaysWhatItDidOrWhyNot) {
                                  "cube zone and no object\n");
     EXPECT_EQ(worldBytes(), before);
     EXPECT_EQ(editor->history().stepCount(), 0u);
-    EXPECT_EQ(editor->clipboard().statusLine(),
-              "Clipboard: empty (Ctrl+C copies the marked box)");
+    EXPECT_EQ(editor->clipboard().statusLine(), "Clipboard: empty (Ctrl+C copies the marked box)");
 
     editor->moveCursorTo(Int3(4, 7, 4));
     EXPECT_EQ(chord(KEY_CTRL_C), "Copied 4 x 7 x 4 cubes, 1 zone, 2 objects\n");
@@ -95,18 +94,18 @@ TEST_F(ClipboardTest, RowsAreGreyedUntilThereIsSomethingToDo) {
     std::vector<std::string> labels;
     for (const MenuRow& row : rows)
         labels.push_back(row.label());
-    EXPECT_EQ(labels, (std::vector<std::string>{
-                          "Copy the marked box [Ctrl+C]", "Cut the marked box [Ctrl+X]",
-                          "Paste at the cursor, replacing what is there [Ctrl+V]",
-                          "Paste at the cursor, keeping what is there",
-                          "Turn the clipboard a quarter turn [Ctrl+R]",
-                          "Mirror the clipboard along x [Ctrl+F]",
-                          "Mirror the clipboard along z [Ctrl+G]",
-                          "Save the clipboard as a stamp [Ctrl+E]",
-                          "Load a stamp by its name [Ctrl+O]", "Choose a stamp"}));
+    EXPECT_EQ(
+        labels,
+        (std::vector<std::string>{
+            "Copy the marked box [Ctrl+C]", "Cut the marked box [Ctrl+X]",
+            "Paste at the cursor, replacing what is there [Ctrl+V]",
+            "Paste at the cursor, keeping what is there",
+            "Turn the clipboard a quarter turn [Ctrl+R]", "Mirror the clipboard along x [Ctrl+F]",
+            "Mirror the clipboard along z [Ctrl+G]", "Save the clipboard as a stamp [Ctrl+E]",
+            "Load a stamp by its name [Ctrl+O]", "Choose a stamp"}));
     using Rows = std::vector<bool>;
-    EXPECT_EQ(availableRows(), (Rows{false, false, false, false, false, false, false, false,
-                                     true, true}));
+    EXPECT_EQ(availableRows(),
+              (Rows{false, false, false, false, false, false, false, false, true, true}));
     key(' ');
     EXPECT_EQ(availableRows(),
               (Rows{true, true, false, false, false, false, false, false, true, true}));
