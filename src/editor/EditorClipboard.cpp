@@ -103,8 +103,9 @@ void EditorClipboard::paste(const Int3& corner, bool keepExisting, int objectTyp
         worldIndexator->crop();
     }
     tell("Pasted " + stamp.summary() + " at " + cornerText(corner) +
-         (added == 0 ? "" : ", adding " + std::to_string(added) + " cube type" +
-                                (added == 1 ? "" : "s")));
+         (added == 0
+              ? ""
+              : ", adding " + std::to_string(added) + " cube type" + (added == 1 ? "" : "s")));
 }
 
 void EditorClipboard::turn() {

@@ -32,8 +32,8 @@ bool StampNameDialog::onKey(int key, std::string& name) {
 void StampNameDialog::draw(Font* font, const Color& textColour) {
     Float2 scale(1.f, 1.f);
     GLManager::setCurrentColor(textColour);
-    const char* label = currentPurpose == SAVE_STAMP ? "Save the clipboard as the stamp: "
-                                                      : "Load the stamp: ";
+    const char* label =
+        currentPurpose == SAVE_STAMP ? "Save the clipboard as the stamp: " : "Load the stamp: ";
     textEntry.position = font->drawText(scale, label, 10, font->getLineHeight());
     textEntry.draw(1.f);
     font->drawText(scale,

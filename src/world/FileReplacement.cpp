@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-bool FileReplacement::write(const std::string& path, const std::string& bytes,
-                            std::string& reason, int& error) {
+bool FileReplacement::write(const std::string& path, const std::string& bytes, std::string& reason,
+                            int& error) {
     std::string target = FileManager::resolveLinks(path);
     std::string temporaryPath = target + ".saving";
     FILE* fd = fopen(temporaryPath.c_str(), "wb");

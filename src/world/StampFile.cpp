@@ -67,9 +67,8 @@ void readZones(WorldFileReader& in, Stamp& stamp) {
         zone.box.low = readCoordinates(in, "zone corner");
         zone.box.high = readCoordinates(in, "zone corner");
         if (!zone.box.hasVolume() || !box.contains(zone.box))
-            in.fail(at, "zone from " + describe(zone.box.low) + " to " +
-                            describe(zone.box.high) + " is empty or not inside the box " +
-                            describe(box.high));
+            in.fail(at, "zone from " + describe(zone.box.low) + " to " + describe(zone.box.high) +
+                            " is empty or not inside the box " + describe(box.high));
         size_t typeAt = in.position;
         zone.cubeType = in.readInt32("zone cube type");
         if (zone.cubeType < 0 || zone.cubeType >= in.cubeTypeCount) {
@@ -90,8 +89,8 @@ void readObjects(WorldFileReader& in, Stamp& stamp) {
         Stamp::Object object;
         object.position = readCoordinates(in, "object position");
         if (!(object.position >= Float3(0.f, 0.f, 0.f) && object.position <= toFloat3(stamp.size)))
-            in.fail(at, "object position " + describe(object.position) +
-                            " is not inside the box " + describe(toFloat3(stamp.size)));
+            in.fail(at, "object position " + describe(object.position) + " is not inside the box " +
+                            describe(toFloat3(stamp.size)));
         size_t typeAt = in.position;
         object.type = in.readInt32("object type");
         if (object.type < 0)

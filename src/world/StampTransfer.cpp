@@ -180,9 +180,8 @@ std::string StampTransfer::placementProblem(const Stamp& stamp, const Int3& corn
     Int3 far = corner + stamp.size;
     std::string where = "the box from " + cornerText(corner) + " to " + cornerText(far);
     AxisBox box = worldBoxOf(AxisBox(toFloat3(corner), toFloat3(far)));
-    std::string room = worldIndexator->roomProblem(worldIndexator->absoluteIndexOf(box.low),
-                                                   worldIndexator->absoluteIndexOf(box.high),
-                                                   where);
+    std::string room = worldIndexator->roomProblem(
+        worldIndexator->absoluteIndexOf(box.low), worldIndexator->absoluteIndexOf(box.high), where);
     if (!room.empty())
         return room;
     std::vector<int> worldTypes = worldTypesOf(stamp);
@@ -252,18 +251,16 @@ int StampTransfer::place(const Stamp& stamp, const Int3& corner, Placing placing
             if (placing == PLACE_KEEPING)
                 parts = freeParts(box, existing);
             for (const AxisBox& part : parts)
-                worldIndexator->addZone(
-                    CubeZone(worldTypes[static_cast<size_t>(zone.cubeType)], part.centre(),
-                             part.size()));
+                worldIndexator->addZone(CubeZone(worldTypes[static_cast<size_t>(zone.cubeType)],
+                                                 part.centre(), part.size()));
         }
         progress.show(++done, total);
     }
     for (const Stamp::Object& object : stamp.objects) {
         Float3 at = object.position + origin;
-        worldIndexator->addObject(
-            CustomObject(Float3(worldCoordinate(at.x()), worldCoordinate(at.y()),
-                                worldCoordinate(at.z())),
-                         object.type));
+        worldIndexator->addObject(CustomObject(
+            Float3(worldCoordinate(at.x()), worldCoordinate(at.y()), worldCoordinate(at.z())),
+            object.type));
         progress.show(++done, total);
     }
     return added;

@@ -30,8 +30,7 @@ public:
     // Why the stamp cannot be placed with its low corner at the grid corner, or empty: the box
     // lies beyond the region table's bound, a cube type the world lacks names a face texture
     // that is not there, or an object's type is not one of the script's objectTypeCount.
-    std::string placementProblem(const Stamp& stamp, const Int3& corner,
-                                 int objectTypeCount) const;
+    std::string placementProblem(const Stamp& stamp, const Int3& corner, int objectTypeCount) const;
     // Places a stamp placementProblem accepts. Its cube types are the world's of the same
     // textures and flags, added when the world lacks them. Replacing clears the box first;
     // keeping fills only the space that no zone takes. Gives the number of cube types added.
