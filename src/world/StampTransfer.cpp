@@ -161,13 +161,19 @@ void StampTransfer::clear(const Int3& a, const Int3& b) const {
 }
 
 std::vector<int> StampTransfer::worldTypesOf(const Stamp& stamp) const {
-    std::vector<int> worldTypes;
-    for (const CubeTypeRecord& type : stamp.cubeTypes) {
-        int found = -1;
-        for (int id = 0; id < getNbCubeType() && found < 0; ++id)
-            if (isSameCubeType(recordOf(*(*cubeTypeManager)[id]), type))
-                found = id;
-        worldTypes.push_back(found);
+    std::vector<bool> isUsed(stamp.cubeTypes.size(), false);
+    for (const Stamp::Zone& zone : stamp.zones)
+        isUsed[static_cast<size_t>(zone.cubeType)] = true;
+    std::vector<CubeTypeRecord> existing;
+    for (int id = 0; id < getNbCubeType(); ++id)
+        existing.push_back(recordOf(*(*cubeTypeManager)[id]));
+    std::vector<int> worldTypes(stamp.cubeTypes.size(), missingType);
+    for (size_t i = 0; i < stamp.cubeTypes.size(); ++i) {
+        if (!isUsed[i])
+            worldTypes[i] = unusedType;
+        for (size_t id = 0; isUsed[i] && id < existing.size() && worldTypes[i] < 0; ++id)
+            if (isSameCubeType(existing[id], stamp.cubeTypes[i]))
+                worldTypes[i] = static_cast<int>(id);
     }
     return worldTypes;
 }
@@ -186,7 +192,7 @@ std::string StampTransfer::placementProblem(const Stamp& stamp, const Int3& corn
         return room;
     std::vector<int> worldTypes = worldTypesOf(stamp);
     for (size_t i = 0; i < worldTypes.size(); ++i) {
-        if (worldTypes[i] >= 0)
+        if (worldTypes[i] != missingType)
             continue;
         std::string missing = missingFaceTexture(stamp.cubeTypes[i].names);
         if (!missing.empty())
@@ -228,7 +234,7 @@ int StampTransfer::place(const Stamp& stamp, const Int3& corner, Placing placing
     std::vector<int> worldTypes = worldTypesOf(stamp);
     int added = 0;
     for (size_t i = 0; i < worldTypes.size(); ++i)
-        if (worldTypes[i] < 0) {
+        if (worldTypes[i] == missingType) {
             const CubeTypeRecord& type = stamp.cubeTypes[i];
             worldTypes[i] = addCubeType(type.names, type.noStretch, type.noDivideBy8,
                                         type.noRandomTexCoords, type.isCollidable);

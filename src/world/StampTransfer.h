@@ -44,7 +44,9 @@ public:
 private:
     // visit(posIndex, region) for each region of the table the world box may touch.
     template <typename Visit> void forEachRegionMeeting(const AxisBox& box, Visit visit) const;
-    // Stamp type i is the world's type worldTypes[i], -1 while the world lacks it.
+    // Stamp type i is the world's type worldTypes[i], missingType while the world lacks it, or
+    // unusedType when no zone uses it: a placement neither checks nor adds such a type.
+    static constexpr int missingType = -1, unusedType = -2;
     std::vector<int> worldTypesOf(const Stamp& stamp) const;
     // The parts of a world box that no zone of its region held before the placement began:
     // existing counts each region's zones from then, as the placement adds its own after them.

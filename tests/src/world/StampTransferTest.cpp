@@ -167,6 +167,9 @@ TEST_F(StampTransferTest, PlacementsThatCannotBeDoneSayWhy) {
     const Stamp stamp = transfer.copy(Int3(0, 0, 0), Int3(2, 2, 2));
     Stamp foreign = stamp;
     foreign.cubeTypes[0].names[3] = "nothing.png";
+    // A type that no zone uses is neither checked nor added.
+    Stamp unused = stamp;
+    unused.cubeTypes.push_back(foreign.cubeTypes[0]);
     struct Case {
         const char* name;
         const Stamp& stamp;
@@ -184,11 +187,15 @@ TEST_F(StampTransferTest, PlacementsThatCannotBeDoneSayWhy) {
                "the box at (0, 20000000, 0) lies too far from the origin"},
           Case{"a texture this game lacks", foreign, Int3(0, 0, 0), 2,
                "its cube type 1 needs the missing file cube_textures/nothing.png"},
+          Case{"a type no zone uses naming a texture this game lacks", unused, Int3(0, 0, 0), 2,
+               ""},
           Case{"objects of a type the script lacks", stamp, Int3(0, 0, 0), 1,
                "its objects use object type 1, and the script's object types go from 0 to 0"},
           Case{"objects where the script has none", stamp, Int3(0, 0, 0), 0,
                "its objects use object type 1, and the script defines no object type"}})
         EXPECT_EQ(transfer.placementProblem(c.stamp, c.corner, c.objectTypes), c.problem) << c.name;
+    EXPECT_EQ(transfer.place(unused, Int3(0, 0, 0), StampTransfer::PLACE_REPLACING), 0);
+    EXPECT_EQ(world->getNbCubeType(), 1);
 }
 
 } // namespace
