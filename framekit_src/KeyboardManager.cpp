@@ -43,6 +43,14 @@ int KeyboardManager::lowerCased(int code) {
     return code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code;
 }
 
+int KeyboardManager::controlCoded(const TypedKey& key) {
+    int lower = lowerCased(key.code);
+    bool isLetter = lower >= 'a' && lower <= 'z';
+    if (key.isSpecial || !isLetter || (key.modifiers & KEY_MODIFIER_CTRL) == 0)
+        return key.code;
+    return lower - 'a' + KEY_CTRL_A;
+}
+
 void KeyboardManager::onKeyDown(int code, int physicalKey, int modifiers) {
     if (!isCode(code))
         return;

@@ -9,9 +9,17 @@
 // A letter typed with Control arrives as its control character, Ctrl+A (1) to Ctrl+Z (26).
 enum {
     KEY_CTRL_A = 1,
+    KEY_CTRL_C = 3,
+    KEY_CTRL_E = 5,
+    KEY_CTRL_F = 6,
+    KEY_CTRL_G = 7,
     KEY_BACKSPACE = 8,
     KEY_CTRL_K = 11,
     KEY_ENTER = 13,
+    KEY_CTRL_O = 15,
+    KEY_CTRL_R = 18,
+    KEY_CTRL_V = 22,
+    KEY_CTRL_X = 24,
     KEY_CTRL_Y = 25,
     KEY_CTRL_Z = 26,
     KEY_ESCAPE = 27,
@@ -75,6 +83,9 @@ public:
     static int mapSpecialKey(int glutKey);
     // Folds the case of ASCII letters only; every other code is returned as it is.
     static int lowerCased(int code);
+    // A letter typed with Control as its control character (Ctrl+C: 3), also when the platform
+    // delivered the letter with the Control modifier; any other key's code as it is.
+    static int controlCoded(const TypedKey& key);
 
     // physicalKey names the key on the keyboard whatever the modifiers make it type; modifiers
     // are the KEY_MODIFIER_ bits held with the press.

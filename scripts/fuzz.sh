@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 JOBS=${FUZZ_JOBS:-1}
-read -r -a TARGETS <<<"${FUZZ_TARGETS:-world png jpeg tga obj xml savegame font}"
+read -r -a TARGETS <<<"${FUZZ_TARGETS:-world png jpeg tga obj xml savegame font stamp}"
 
 scripts/setup.sh
 cmake --preset fuzz -B "$BUILD_DIR" >/dev/null

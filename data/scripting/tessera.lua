@@ -16,6 +16,9 @@
 ---A sound, from loadSound.
 ---@class TesseraSound
 
+---A stamp (a box of a world kept in stamps/NAME.stamp), from loadStamp.
+---@class TesseraStamp
+
 ---Read as true in a Lua condition even when 0: compare it (`== 1`, `~= 0`).
 ---@alias TesseraFlag 0|1
 
@@ -52,6 +55,23 @@ function draw3DWorld() end
 ---@param z2 integer
 ---@param cubeType integer the cube type's number in the world file
 function createCube(x1, y1, z1, x2, y2, z2, cubeType) end
+
+---Reads stamps/NAME.stamp from the game folder; kept until the script ends. Load each stamp
+---once: every call reads the file again.
+---@param name string 1 to 64 letters, digits, - and _
+---@return TesseraStamp stamp
+function loadStamp(name) end
+
+---Places a stamp with its box's low corner at a cube-grid corner, replacing what the box held;
+---the cube types the world lacks are added. Mirrored first, then turned. Does nothing in edit
+---mode.
+---@param stamp TesseraStamp
+---@param x integer corner, cube-grid units (not world units)
+---@param y integer
+---@param z integer
+---@param quarterTurns integer quarter turns around the vertical axis, anticlockwise seen from above
+---@param mirror string|nil "x" or "z" to mirror along that axis, "" or nil for none
+function placeStamp(stamp, x, y, z, quarterTurns, mirror) end
 
 ---Removes the whole cube zone (the box one createCube made in that region) containing a point.
 ---@param x number world units

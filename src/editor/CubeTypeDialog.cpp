@@ -1,7 +1,6 @@
 #include "editor/CubeTypeDialog.h"
 
 #include "FailureReport.h"
-#include "FileManager.h"
 #include "Font.h"
 #include "GLManager.h"
 #include "KeyboardManager.h"
@@ -124,14 +123,6 @@ bool CubeTypeDialog::texturesExist(const char* failure) const {
     if (!missing.empty())
         notice.say(failure + missing);
     return missing.empty();
-}
-
-std::string CubeTypeDialog::missingFaceTexture(const std::string names[6]) {
-    for (int face = 0; face < 6; ++face) {
-        if (!FileManager::fileExists("cube_textures/" + names[face]))
-            return names[face];
-    }
-    return "";
 }
 
 std::string CubeTypeDialog::answer(int answeredStep) const {

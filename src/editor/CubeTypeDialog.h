@@ -42,9 +42,6 @@ public:
     bool isModifying() const { return isModify; }
     const std::string& typedText() const { return textEntry.text; }
 
-    // The face texture file missing first, as the dialog names it, or empty when all are there.
-    static std::string missingFaceTexture(const std::string names[6]);
-
 private:
     void finish(int& currentCubeType);
     bool texturesExist(const char* failure) const;

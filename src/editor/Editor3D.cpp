@@ -55,6 +55,25 @@ void drawWireBox(const Float3& centre, const Float3& size) {
     glPopMatrix();
 }
 
+// Wireframes in one colour between these two; gives the colour to put back.
+Color beginWireframes(const Color& colour) {
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glDisable(GL_CULL_FACE);
+    Color previous = GLManager::getCurrentColor();
+    GLManager::setCurrentColor(colour);
+    return previous;
+}
+
+// The 3D drawing state of the world again.
+void endWireframes(const Color& previous) {
+    GLManager::setCurrentColor(previous);
+    glEnable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glPolygonMode(GL_BACK, GL_LINE);
+    glEnable(GL_CULL_FACE);
+}
+
 std::string countText(int value, int count) {
     std::ostringstream text;
     text << value << " / " << count;
@@ -70,7 +89,8 @@ void drawPanel(const EditorOverlayLayout::Rect& r) {
 Editor3D::Editor3D(Font* font, IndexedWorld* world, const std::string& file,
                    ScreenNotice& parNotice)
     : indexedWorld(world), worldFile(file), notice(parNotice), editorHistory(parNotice),
-      cubeTypeDialog(font, world, editorHistory, parNotice), editorMenus(*this, world) {
+      editorClipboard(world, editorHistory), cubeTypeDialog(font, world, editorHistory, parNotice),
+      stampNameDialog(font), editorMenus(*this, world) {
     editorView.cursorBoxSize = 0.25f * IndexedWorld::getSizeOneCube();
     if (EditorHistory::announceUnsavedWork(worldFile))
         notice.show("Unsaved editor work of an earlier run is in " +
@@ -154,13 +174,18 @@ void Editor3D::handleKey(const TypedKey& key, int objectTypeCount) {
     }
     // The arrows and page keys share their codes with characters ("!" is page up's 33): only
     // the special keys move the cursor or select types, and the page keys type no names.
+    bool typesName = !key.isSpecial || !isPageKey(key.code);
+    std::string name;
     if (cubeTypeDialog.isAsking()) {
-        if (!key.isSpecial || !isPageKey(key.code))
+        if (typesName)
             cubeTypeDialog.onKey(key.code, types.cubeType);
+    } else if (stampNameDialog.isAsking()) {
+        if (typesName && stampNameDialog.onKey(key.code, name))
+            answerStampName(name);
     } else if (key.isSpecial) {
         handleSpecialKey(key.code);
     } else {
-        handleCharacterKey(KeyboardManager::lowerCased(key.code));
+        handleCharacterKey(KeyboardManager::lowerCased(KeyboardManager::controlCoded(key)));
     }
 }
 
@@ -232,11 +257,7 @@ void Editor3D::placeCamera() {
 }
 
 void Editor3D::drawSelectionBoxes(const Int3& at, const Int3* other) {
-    glDisable(GL_TEXTURE_2D);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glDisable(GL_CULL_FACE);
-    Color previous = GLManager::getCurrentColor();
-    GLManager::setCurrentColor(Color(255, 0, 0, 255));
+    Color previous = beginWireframes(Color(255, 0, 0, 255));
     float edge = editorView.cursorBoxSize;
     Float3 cube(edge, edge, edge);
     Float3 atPosition = toFloat3(IndexedWorld::worldPositionOf(at));
@@ -248,15 +269,25 @@ void Editor3D::drawSelectionBoxes(const Int3& at, const Int3* other) {
         drawWireBox(Float3(middle.x() * 0.5f, middle.y() * 0.5f, middle.z() * 0.5f),
                     toFloat3(IndexedWorld::worldPositionOf(*other - at)));
     }
-    GLManager::setCurrentColor(previous);
-    glEnable(GL_TEXTURE_2D);
-    glPolygonMode(GL_FRONT, GL_FILL);
-    glPolygonMode(GL_BACK, GL_LINE);
-    glEnable(GL_CULL_FACE);
+    endWireframes(previous);
+}
+
+// What a paste would fill, its low corner at the cursor: shown while no box is being marked.
+void Editor3D::drawPasteOutline() {
+    if (grid.isMarkActive || editorClipboard.isEmpty())
+        return;
+    Color previous = beginWireframes(Color(255, 220, 0, 255));
+    const Int3& size = editorClipboard.content().size;
+    Float3 low = toFloat3(IndexedWorld::worldPositionOf(grid.cursor));
+    Float3 high = toFloat3(IndexedWorld::worldPositionOf(grid.cursor + size));
+    Float3 middle = low + high;
+    drawWireBox(Float3(middle.x() * 0.5f, middle.y() * 0.5f, middle.z() * 0.5f), high - low);
+    endWireframes(previous);
 }
 
 void Editor3D::drawCursor() {
     drawSelectionBoxes(grid.cursor, markedCorner());
+    drawPasteOutline();
 }
 
 void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
@@ -268,6 +299,8 @@ void Editor3D::drawOverlay(Font* font, int objectTypeCount) {
     if (cubeTypeDialog.isAsking()) {
         for (const EditorOverlayLayout::Rect& r : cubeTypeDialog.draw(font, textColour))
             covered.push_back(r);
+    } else if (stampNameDialog.isAsking()) {
+        stampNameDialog.draw(font, textColour);
     } else {
         covered.push_back(drawCubeTypePreview(font));
     }
@@ -353,8 +386,10 @@ EditorOverlayLayout::Rect Editor3D::drawCubeTypePreview(Font* font) {
 // give way.
 void Editor3D::drawLineBlock(Font* font, const std::vector<EditorOverlayLayout::Rect>& covered) {
     std::vector<std::string> lines;
-    if (!cubeTypeDialog.isAsking()) {
+    if (!cubeTypeDialog.isAsking() && !stampNameDialog.isAsking()) {
         lines.push_back(objectTypeLabel());
+        if (!editorClipboard.statusLine().empty())
+            lines.push_back(editorClipboard.statusLine());
         for (const std::string& line : editorHistory.statusLines())
             lines.push_back(line);
     }
@@ -538,8 +573,7 @@ void Editor3D::loadWorld() {
 // A reloaded world whose types lack a texture would end the program at its first frame.
 bool Editor3D::cubeTypeTexturesExist(std::string& problem) const {
     for (int id = 0; id < indexedWorld->getNbCubeType(); ++id) {
-        std::string missing =
-            CubeTypeDialog::missingFaceTexture(indexedWorld->getCubeType(id)->textureName);
+        std::string missing = missingFaceTexture(indexedWorld->getCubeType(id)->textureName);
         if (!missing.empty()) {
             problem = "Message: cube type " + std::to_string(id + 1) + " needs the missing file " +
                       (missing.find('/') == std::string::npos ? "cube_textures/" : "") + missing;
@@ -558,6 +592,47 @@ void Editor3D::undoOrRedo(bool isRedo) {
     int count = indexedWorld->getNbCubeType();
     if (types.cubeType >= count)
         types.cubeType = count >= 1 ? count - 1 : 0;
+}
+
+void Editor3D::copySelection() {
+    if (editorClipboard.copy(markedCorner(), grid.cursor))
+        grid.isMarkActive = false;
+}
+
+void Editor3D::cutSelection() {
+    if (editorClipboard.cut(markedCorner(), grid.cursor))
+        grid.isMarkActive = false;
+}
+
+void Editor3D::pasteClipboard(bool keepExisting) {
+    editorClipboard.paste(grid.cursor, keepExisting, types.nbCustomObjectTypes);
+}
+
+void Editor3D::turnClipboard() {
+    editorClipboard.turn();
+}
+
+void Editor3D::mirrorClipboard(int axis) {
+    editorClipboard.mirror(axis);
+}
+
+// Saving an empty clipboard is refused before a name is asked for.
+void Editor3D::askStampName(StampNameDialog::Purpose purpose) {
+    if (purpose == StampNameDialog::SAVE_STAMP && editorClipboard.isEmpty())
+        editorClipboard.save("");
+    else if (!cubeTypeDialog.isAsking())
+        stampNameDialog.start(purpose);
+}
+
+void Editor3D::answerStampName(const std::string& name) {
+    if (stampNameDialog.purpose() == StampNameDialog::SAVE_STAMP)
+        editorClipboard.save(name);
+    else
+        loadStamp(name);
+}
+
+void Editor3D::loadStamp(const std::string& name) {
+    editorClipboard.load(name);
 }
 
 void Editor3D::writeUnsavedWork() {

@@ -3,8 +3,10 @@
 #include "BasicVector.h"
 #include "Color.h"
 #include "editor/CubeTypeDialog.h"
+#include "editor/EditorClipboard.h"
 #include "editor/EditorHistory.h"
 #include "editor/EditorMenus.h"
+#include "editor/StampNameDialog.h"
 
 #include <string>
 
@@ -41,7 +43,7 @@ public:
     // Edit mode: the world forwards these while it is on. The first time it starts, the cursor
     // goes to the corner at the player's feet.
     void enterEditMode(const Float3& playerFeet);
-    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; the clipboard's keys are Control chords too.
     void handleKey(const TypedKey& key, int nbCustomObjectTypes);
     void handleMouse(const MouseEvent& event);
     void placeCamera();
@@ -50,8 +52,9 @@ public:
     // lines (the notice's messages, the object type, what undo and redo would do) where no
     // menu covers it.
     void drawOverlay(Font* font, int nbCustomObjectTypes);
-    // The cube type dialog asks its questions: every key is its own, "a" and Escape included.
-    bool isAsking() const { return cubeTypeDialog.isAsking(); }
+    // The cube type dialog asks its questions, or the stamp name is asked: every key is theirs,
+    // "a" and Escape included.
+    bool isAsking() const { return cubeTypeDialog.isAsking() || stampNameDialog.isAsking(); }
 
     // Play mode: the box selection. The mouse handler answers whether it took the event.
     void handlePlayKey(const TypedKey& key);
@@ -91,6 +94,15 @@ public:
     void saveWorld();
     void loadWorld();
     void undoOrRedo(bool isRedo);
+    // Selections and stamps: the marked box into the clipboard (which ends the marking), the
+    // clipboard at the cursor, and stamp files by name.
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard(bool keepExisting);
+    void turnClipboard();
+    void mirrorClipboard(int axis); // 0 x, 2 z
+    void askStampName(StampNameDialog::Purpose purpose);
+    void loadStamp(const std::string& name);
 
     // What the commands work on, and the editor's parts.
     const std::string& worldFileName() const { return worldFile; } // saved and loaded
@@ -101,6 +113,8 @@ public:
     int currentScriptObjectType() const { return types.scriptObjectType; }
     const CubeTypeDialog& dialog() const { return cubeTypeDialog; }
     const EditorHistory& history() const { return editorHistory; }
+    const EditorClipboard& clipboard() const { return editorClipboard; }
+    const StampNameDialog& stampDialog() const { return stampNameDialog; }
     EditorMenus& menus() { return editorMenus; }
     ScreenNotice& screenNotice() { return notice; }
     // The overlay's labels of the current types.
@@ -142,6 +156,8 @@ private:
     EditorOverlayLayout::Rect placeLineBlock(Font* font, const std::vector<std::string>& messages,
                                              const std::vector<std::string>& lines,
                                              const std::vector<EditorOverlayLayout::Rect>& covered);
+    void drawPasteOutline();
+    void answerStampName(const std::string& name);
     bool landscapeTypesExist() const;
     bool objectTypeExists() const;
     int generatedObjectType() const;
@@ -156,6 +172,8 @@ private:
     CurrentTypes types;
     BoxSelection selection;
     EditorHistory editorHistory;
+    EditorClipboard editorClipboard;
     CubeTypeDialog cubeTypeDialog;
+    StampNameDialog stampNameDialog;
     EditorMenus editorMenus;
 };

@@ -11,11 +11,14 @@
 #include "editor/EditorMenu.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
+#include "world/StampFile.h"
 
 #include <iostream>
 
 namespace {
 constexpr int childOffset = 50;
+// Its items are the stamps found when it opens.
+const char* const stampsMenuTitle = "Choose a stamp";
 
 using Command = std::function<void(Editor3D&)>;
 
@@ -35,6 +38,11 @@ MenuRow commandRow(const char* text, const KeyChord& chord, bool changesWorld,
 // Rows that leave the cube types and the world as they are.
 MenuRow selection(const char* text, const Command& command) {
     return commandRow(text, KeyChord(), false, command);
+}
+
+// Rows that change the clipboard alone.
+MenuRow clipboardRow(const char* text, const KeyChord& chord, const Command& command) {
+    return commandRow(text, chord, false, command);
 }
 
 // Rows that change the cube types or the world.
@@ -85,6 +93,27 @@ MenuRow hillside(const char* text, const KeyChord& chord, int kind) {
     return change(text, chord, [kind](Editor3D& e) { e.generateOneRegion(kind); });
 }
 
+bool hasClipboard(const Editor3D& e) {
+    return !e.clipboard().isEmpty();
+}
+
+bool hasMarkedCorner(const Editor3D& e) {
+    return e.markedCorner() != nullptr;
+}
+
+// A row that has something to do only when the test says so.
+MenuRow when(MenuRow row, bool (*isAvailable)(const Editor3D&)) {
+    row.isAvailable = isAvailable;
+    return row;
+}
+
+MenuRow asksStampName(const char* text, const KeyChord& chord, StampNameDialog::Purpose purpose) {
+    MenuRow row =
+        commandRow(text, chord, false, [purpose](Editor3D& e) { e.askStampName(purpose); });
+    row.then = [](EditorMenus& menus, EditorMenu& menu, bool) { menus.close(&menu); };
+    return row;
+}
+
 MenuRow historyRow(const char* text, bool isRedo) {
     MenuRow row = change(text, KeyChord(), [isRedo](Editor3D& e) { e.undoOrRedo(isRedo); });
     row.isAvailable = [isRedo](const Editor3D& e) {
@@ -106,7 +135,7 @@ const std::vector<EditorMenus::FixedMenu>& EditorMenus::fixedMenus() {
          {child("Help"), child("Cube aggregate types"), child("Script object types"),
           child("Generate landscapes"), child("Generate random objects"),
           child("Delete cubes and objects"), child("Shadows calculation"), child("Save and load"),
-          historyRow("Undo", false), historyRow("Redo", true)}},
+          child("Selections and stamps"), historyRow("Undo", false), historyRow("Redo", true)}},
         {"Help", {}},
         // The page keys select the other way round (Page Up the next type) and keep their own
         // handling; these labels stay as users have always read them.
@@ -178,6 +207,34 @@ const std::vector<EditorMenus::FixedMenu>& EditorMenus::fixedMenus() {
          {commandRow("Save world into world.dat", {'s', 0, "s"}, false,
                      [](Editor3D& e) { e.saveWorld(); }),
           change("Load world from world.dat", {'l', 0, "l"}, [](Editor3D& e) { e.loadWorld(); })}},
+        {"Selections and stamps",
+         {when(clipboardRow("Copy the marked box", {KEY_CTRL_C, 0, "Ctrl+C"},
+                            [](Editor3D& e) { e.copySelection(); }),
+               hasMarkedCorner),
+          when(change("Cut the marked box", {KEY_CTRL_X, 0, "Ctrl+X"},
+                      [](Editor3D& e) { e.cutSelection(); }),
+               hasMarkedCorner),
+          when(change("Paste at the cursor, replacing what is there", {KEY_CTRL_V, 0, "Ctrl+V"},
+                      [](Editor3D& e) { e.pasteClipboard(false); }),
+               hasClipboard),
+          when(change("Paste at the cursor, keeping what is there", KeyChord(),
+                      [](Editor3D& e) { e.pasteClipboard(true); }),
+               hasClipboard),
+          when(clipboardRow("Turn the clipboard a quarter turn", {KEY_CTRL_R, 0, "Ctrl+R"},
+                            [](Editor3D& e) { e.turnClipboard(); }),
+               hasClipboard),
+          when(clipboardRow("Mirror the clipboard along x", {KEY_CTRL_F, 0, "Ctrl+F"},
+                            [](Editor3D& e) { e.mirrorClipboard(0); }),
+               hasClipboard),
+          when(clipboardRow("Mirror the clipboard along z", {KEY_CTRL_G, 0, "Ctrl+G"},
+                            [](Editor3D& e) { e.mirrorClipboard(2); }),
+               hasClipboard),
+          when(asksStampName("Save the clipboard as a stamp", {KEY_CTRL_E, 0, "Ctrl+E"},
+                             StampNameDialog::SAVE_STAMP),
+               hasClipboard),
+          asksStampName("Load a stamp by its name", {KEY_CTRL_O, 0, "Ctrl+O"},
+                        StampNameDialog::LOAD_STAMP),
+          child(stampsMenuTitle)}},
     };
     return menus;
 }
@@ -223,6 +280,11 @@ EditorMenu* EditorMenus::open(const std::string& title, int x, int y) {
     EditorMenu* menu;
     if (const EditorMenu::ValueMenu* values = EditorMenu::findValueMenu(title)) {
         menu = new EditorMenu(title, topMenuX, topMenuY, EditorMenu::valueMenuItems(*values));
+    } else if (title == stampsMenuTitle) {
+        menu = new EditorMenu(title, x, y, StampFile::namesFound());
+        if (menu->items.empty())
+            std::cout << "No stamp in " << StampFile::folder
+                      << "/ yet: save the clipboard as one with Ctrl+E" << std::endl;
     } else if (title == "Select a cube type") {
         menu = new EditorMenu(title, x, y);
         for (int i = 0; i < indexedWorld->getNbCubeType(); ++i) {
@@ -289,6 +351,10 @@ void EditorMenus::actOnItem(EditorMenu* menu, int item) {
     }
     if (title == "Select a cube type") {
         editor.chooseCubeType(item);
+        return;
+    }
+    if (title == stampsMenuTitle) {
+        editor.loadStamp(menu->items.at(static_cast<size_t>(item)));
         return;
     }
     const MenuRow& row = rowsOf(title).at(static_cast<size_t>(item));

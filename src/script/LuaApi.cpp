@@ -30,6 +30,9 @@
 #include "script/ScriptFault.h"
 #include "script/ScriptWatchdog.h"
 #include "world/IndexedWorld.h"
+#include "world/Stamp.h"
+#include "world/StampFile.h"
+#include "world/StampTransfer.h"
 #include "world/WorldIndexator.h"
 
 #include <GL/glew.h>
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -295,6 +299,54 @@ int l_getObjectLocalVariables(lua_State* lua) {
 
 int l_autoDestroyCurrentObject(lua_State*) {
     requireCurrentObject("autoDestroyCurrentObject").autoDestroy = true;
+    return 0;
+}
+
+// ---- Stamps -------------------------------------------------------------------------------------
+
+int l_loadStamp(lua_State* lua) {
+    std::unique_ptr<Stamp> stamp(new Stamp());
+    std::string problem;
+    if (!StampFile::load(stringArg(lua, 1), *stamp, problem))
+        SCRIPT_FAIL("loadStamp: " + problem);
+    LuaFuncs::resources.add(stamp.get());
+    lua_pushlightuserdata(lua, stamp.release());
+    return 1;
+}
+
+// nil, false and "" mirror nothing; "x" and "z" give the axis.
+int mirrorAxisArg(lua_State* lua, int i, const char* function) {
+    if (lua_isnil(lua, i) || (lua_isboolean(lua, i) && !lua_toboolean(lua, i)))
+        return -1;
+    std::string axis = lua_isstring(lua, i) ? stringArg(lua, i) : luaL_typename(lua, i);
+    if (axis.empty())
+        return -1;
+    SCRIPT_ASSERT_MSG(axis == "x" || axis == "z",
+                      std::string(function) + ": mirror must be \"x\", \"z\" or \"\" (none), not " +
+                          axis);
+    return axis == "x" ? 0 : 2;
+}
+
+int l_placeStamp(lua_State* lua) {
+    Stamp* stamp = resourceArg<Stamp>(lua, 1, "placeStamp");
+    placedPointArg(lua, 2, "placeStamp", "corner");
+    Int3 corner(intArg(lua, 2), intArg(lua, 3), intArg(lua, 4));
+    int quarterTurns = (intArg(lua, 5) % 4 + 4) % 4;
+    int mirrorAxis = mirrorAxisArg(lua, 6, "placeStamp");
+    World& world = requireWorld("placeStamp");
+    if (world.editorMode)
+        return 0;
+    int objectTypeCount = LuaFuncs::getNbObjects();
+    Stamp placed = *stamp;
+    if (mirrorAxis >= 0)
+        placed.mirror(mirrorAxis);
+    for (int turn = 0; turn < quarterTurns; ++turn)
+        placed.turnQuarter();
+    StampTransfer transfer(*world.indexedWorld);
+    std::string problem = transfer.placementProblem(placed, corner, objectTypeCount);
+    if (!problem.empty())
+        SCRIPT_FAIL("placeStamp: " + problem);
+    transfer.place(placed, corner, StampTransfer::PLACE_REPLACING);
     return 0;
 }
 
@@ -861,6 +913,8 @@ const ApiFunction apiFunctions[] = {
     {"changeConfigValueString", l_changeConfigValueString, exactly(2)},
     {"changeConfigValueDouble", l_changeConfigValueDouble, exactly(2)},
     {"cartesianCoordFromSphericalCoord", l_cartesianCoordFromSphericalCoord, exactly(3)},
+    {"loadStamp", l_loadStamp, exactly(1)},
+    {"placeStamp", l_placeStamp, exactly(6)},
 };
 
 std::string argumentsText(int count) {

@@ -4,6 +4,7 @@
 #include "GLManager.h"
 #include "SoundManager.h"
 #include "SpriteManager.h"
+#include "world/Stamp.h"
 
 void ScriptResources::deleteModel(Animated3DModel* model) {
     handles<Animated3DModel>().erase(model);
@@ -20,6 +21,8 @@ void ScriptResources::releaseAll(SoundManager* soundCache) {
         delete model;
     for (Sprite* sprite : handles<Sprite>())
         GLManager::spriteManager->removeSprite(sprite);
+    for (Stamp* stamp : handles<Stamp>())
+        delete stamp;
     if (soundCache)
         for (Sound_Abstract* sound : handles<Sound_Abstract>())
             soundCache->releaseScriptSound(sound);

@@ -7,13 +7,14 @@ class Animated3DModel;
 class Sound_Abstract;
 class SoundManager;
 class Sprite;
+class Stamp;
 
 // What one interpreter loaded through the script API: its handles are bare pointers on the
 // script's side, so every use is checked against this record, and an interpreter's handles mean
 // nothing to the next one. Emptied when the interpreter is discarded.
 class ScriptResources {
 public:
-    // Resource is Animated3DModel, Sprite or Sound_Abstract.
+    // Resource is Animated3DModel, Sprite, Sound_Abstract or Stamp.
     template <typename Resource> void add(Resource* handle) { handles<Resource>().insert(handle); }
     template <typename Resource> bool has(Resource* handle) const {
         return handles<Resource>().count(handle) != 0;
@@ -21,8 +22,8 @@ public:
     void deleteModel(Animated3DModel* model);
     void removeSprite(Sprite* sprite);
 
-    // Frees what the script left loaded (models, sprites, the sounds only it used) and forgets
-    // every handle.
+    // Frees what the script left loaded (models, sprites, stamps, the sounds only it used) and
+    // forgets every handle.
     void releaseAll(SoundManager* soundCache);
 
 private:
@@ -35,12 +36,13 @@ private:
         return std::get<Handles<Resource>>(loaded);
     }
 
-    std::tuple<Handles<Animated3DModel>, Handles<Sprite>, Handles<Sound_Abstract>> loaded;
+    std::tuple<Handles<Animated3DModel>, Handles<Sprite>, Handles<Sound_Abstract>, Handles<Stamp>>
+        loaded;
 };
 
 // How a script's reports name each kind of handle. The condition of a nil handle keeps the
 // spelling the check had when each kind had its own ("modelp != 0"): reports print it and tests
-// read it. Only models and sprites can be unloaded by the script.
+// read it. Only models and sprites can be unloaded by the script; stamps last as long as it.
 template <typename Resource> struct ScriptHandleKind;
 template <> struct ScriptHandleKind<Animated3DModel> {
     static constexpr const char* name = "model";
@@ -55,5 +57,10 @@ template <> struct ScriptHandleKind<Sprite> {
 template <> struct ScriptHandleKind<Sound_Abstract> {
     static constexpr const char* name = "sound";
     static constexpr const char* nilCondition = "soundp != 0";
+    static constexpr bool isUnloadable = false;
+};
+template <> struct ScriptHandleKind<Stamp> {
+    static constexpr const char* name = "stamp";
+    static constexpr const char* nilCondition = "stampp != 0";
     static constexpr bool isUnloadable = false;
 };

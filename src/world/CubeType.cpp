@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "FileManager.h"
 #include "GLManager.h"
 #include "Image.h"
 #include "Sprite.h"
@@ -203,6 +204,16 @@ void replaceCubeTypes(const std::vector<CubeTypeRecord>& records) {
     removeAllCubeTypes();
     for (const CubeTypeRecord& record : records)
         cubeTypeManager->push_back(new CubeType(record));
+}
+
+std::string missingFaceTexture(const std::string names[6]) {
+    for (int face = 0; face < 6; ++face) {
+        if (!FileManager::fileExists(faceDirectory + names[face]))
+            return names[face];
+        if (!FileManager::fileExists(shadowedFaceDirectory + names[face]))
+            return shadowedFaceDirectory + names[face];
+    }
+    return "";
 }
 
 void resetCubeTypeUsage() {

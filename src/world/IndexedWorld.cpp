@@ -2,23 +2,22 @@
 
 #include "DeviceManager.h"
 #include "FailureReport.h"
-#include "FileManager.h"
 #include "Scene3D.h"
 #include "world/CubeType.h"
 #include "world/CubeZone.h"
+#include "world/FileReplacement.h"
+#include "world/RecoverableRead.h"
 #include "world/Water.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 #include "world/WorldIndexator.h"
 
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <sys/stat.h>
 #include <utility>
 
 float IndexedWorld::sizeOneCube = -1.f;
@@ -91,42 +90,21 @@ void IndexedWorld::encode(WorldFileWriter& out) const {
 // The world is encoded straight into the temporary file, through one buffer.
 bool IndexedWorld::save(const std::string& path) {
     std::cout << "==== Saving world to file '" << path << "'" << std::endl;
-    // Through a link, the file it leads to is replaced, beside which the new one is written.
-    std::string target = FileManager::resolveLinks(path);
-    std::string temporaryPath = target + ".saving";
-    FILE* fd = fopen(temporaryPath.c_str(), "wb");
-    if (fd == NULL)
-        return reportSaveFailure(path, "cannot write " + temporaryPath, errno);
-    keepPermissions(target, fd);
-    WorldFileWriter out;
-    out.streamTo(fd);
-    encode(out);
-    bool written = out.finish() && FileManager::flushToDisk(fd);
-    int error = errno;
-    if (fclose(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        std::remove(temporaryPath.c_str());
-        return reportSaveFailure(path, "writing " + temporaryPath + " failed (disk full?)", error);
-    }
-    if (std::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-        error = errno;
-        std::remove(temporaryPath.c_str());
-        return reportSaveFailure(path, "cannot replace it", error);
-    }
-    // The file is complete either way; some file systems cannot sync a folder.
-    FileManager::syncDirectoryOf(target);
+    std::string reason;
+    int error = 0;
+    bool written = FileReplacement::writeWith(
+        path,
+        [this](FILE* fd) {
+            WorldFileWriter out;
+            out.streamTo(fd);
+            encode(out);
+            return out.finish();
+        },
+        reason, error);
+    if (!written)
+        return reportSaveFailure(path, reason, error);
     std::cout << "==== World saved to file" << std::endl;
     return true;
-}
-
-// The new file gets the permissions of the one it replaces.
-void IndexedWorld::keepPermissions(const std::string& replaced, FILE* file) {
-    struct stat info;
-    if (stat(replaced.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        fchmod(fileno(file), info.st_mode & 07777);
 }
 
 // The world stays in memory, so the user can make room or fix the path and save again.
@@ -167,41 +145,8 @@ std::vector<CubeTypeRecord> IndexedWorld::readWorldFile(WorldFileReader& in) {
     return records;
 }
 
-namespace {
-struct LoadFailure {
-    std::string report;
-};
-
-[[noreturn]] void throwLoadFailure(const std::string& report) {
-    throw LoadFailure{report};
-}
-
-// The lines of a failure report that say what went wrong, without the preamble meant for a
-// program that ends.
-std::string problemLines(const std::string& report) {
-    size_t start = report.find("\nCondition: ");
-    if (start == std::string::npos)
-        start = report.find("\nMessage: ");
-    if (start == std::string::npos)
-        return report;
-    std::string lines = report.substr(start + 1);
-    while (!lines.empty() && lines.back() == '\n')
-        lines.pop_back();
-    return lines;
-}
-} // namespace
-
 bool IndexedWorld::loadRecoverable(const std::string& path, std::string& problem) {
-    FailureHook previousHook = setFailureHook(throwLoadFailure);
-    bool loaded = true;
-    try {
-        load(path);
-    } catch (const LoadFailure& failure) {
-        problem = problemLines(failure.report);
-        loaded = false;
-    }
-    setFailureHook(previousHook);
-    return loaded;
+    return RecoverableRead::attempt([&] { load(path); }, problem);
 }
 
 int IndexedWorld::getNbCubeType() const {

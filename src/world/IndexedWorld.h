@@ -3,7 +3,6 @@
 #include "BasicVector.h"
 #include "world/PacedProgress.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,6 @@ private:
     bool fillPart(const Int3& a, const Int3& b, int type);
     // error: the errno of the failed step, taken before any clean-up can change it.
     static bool reportSaveFailure(const std::string& path, const std::string& reason, int error);
-    static void keepPermissions(const std::string& replaced, FILE* file);
 
     // Set by every indexed world's construction and kept after it is destroyed, so that the
     // static helpers (grid corners to world positions) answer for the world of the run.

@@ -83,7 +83,7 @@ bool WorldFileReader::tryReadBytes(void* out, size_t count) {
 
 void WorldFileReader::fail(size_t offset, const std::string& problem) const {
     std::ostringstream text;
-    text << "World file '" << path << "' is corrupt at byte offset " << offset << ": " << problem;
+    text << kind << " '" << path << "' is corrupt at byte offset " << offset << ": " << problem;
     ASSERT_FAIL(text.str());
 }
 

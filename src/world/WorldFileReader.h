@@ -22,6 +22,8 @@ public:
     static constexpr size_t defaultChunkBytes = 256 * 1024;
 
     std::string path;
+    // How reports name the file: other files built of the same records (stamps) say what they are.
+    std::string kind = "World file";
     // The offset in the file of the next byte to read.
     size_t position = 0;
     // The cube types the file declares: every zone must name one of them.

@@ -54,6 +54,8 @@ public:
                              const std::function<void(CustomObject&)>& drawObject);
     // manageObject answers whether the object asks to be removed.
     void manageContents(ObjectPass& pass, const std::function<bool(CustomObject&)>& manageObject);
+    // Erases the object, or only marks it removed while a pass runs its script.
+    void removeObject(std::list<CustomObject>::iterator object);
     // Takes the object out of this region into the list; false when it is not here.
     bool releaseObject(const CustomObject& object, std::list<CustomObject>& to);
     void discardBuffers();
@@ -73,6 +75,4 @@ public:
 private:
     // Runs visit on each object the pass may visit; visit answers whether it asks to be removed.
     void visitObjects(ObjectPass& pass, const std::function<bool(CustomObject&)>& visit);
-    // Erases the object, or only marks it removed while a pass runs its script.
-    void removeObject(std::list<CustomObject>::iterator object);
 };

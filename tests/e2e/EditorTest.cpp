@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -248,20 +247,6 @@ TEST(EditorMenus, AllOfAFramesClicksActAfterACommandThatShowsProgress) {
 }
 
 namespace {
-
-// Waits until the program has written the file anew (saves are replaced by a rename).
-std::string savedBytes(const std::string& path, const std::string& keys) {
-    struct stat before = {};
-    stat(path.c_str(), &before);
-    xdotool(keys);
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        struct stat now = {};
-        if (stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return readFile(path);
-}
 
 // Puts the cursor at the origin, marks its corner, moves it one cube on every axis and fills
 // the box. Not where the editor opened: that is at the player's feet, and the player falls

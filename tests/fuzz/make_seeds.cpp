@@ -6,6 +6,7 @@
 #include "ProcessRunner.h"
 #include "TestImages.h"
 #include "WorldFileBytes.h"
+#include "world/StampFile.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -289,6 +290,58 @@ void fontSeeds() {
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Stamps
+
+CubeTypeRecord stampType(const std::string& side, bool isCollidable) {
+    CubeTypeRecord type;
+    type.names[0] = "grass_top.png";
+    type.names[1] = "dirt.png";
+    for (int slot = 2; slot < 6; ++slot)
+        type.names[slot] = side + std::to_string(slot) + ".png";
+    type.noDivideBy8 = true;
+    type.isCollidable = isCollidable;
+    return type;
+}
+
+// A small house: walls of one type, a window of another that is not solid, fractional zones
+// and objects on the box's faces.
+Stamp houseStamp() {
+    Stamp stamp;
+    stamp.size = Int3(6, 4, 5);
+    stamp.cubeTypes = {stampType("brick", true), stampType("glass", false), CubeTypeRecord()};
+    auto zone = [&](float x0, float y0, float z0, float x1, float y1, float z1, int type) {
+        stamp.zones.push_back({AxisBox(Float3(x0, y0, z0), Float3(x1, y1, z1)), type});
+    };
+    zone(0, 0, 0, 6, 1, 5, 0);
+    zone(0, 1, 0, 1, 4, 5, 0);
+    zone(5, 1, 0, 6, 4, 5, 0);
+    zone(1, 2, 0, 2.5f, 3, 0.25f, 1);
+    zone(1, 1, 4, 5, 4, 5, 2);
+    stamp.objects = {{Float3(3.f, 1.f, 2.5f), 0}, {Float3(6.f, 4.f, 5.f), 7}};
+    return stamp;
+}
+
+void stampSeeds() {
+    Stamp house = houseStamp();
+    std::string bytes = StampFile::encode(house);
+    seed("stamp", "house.stamp", bytes);
+    Stamp bare;
+    bare.size = Int3(1, 1, 1);
+    seed("stamp", "nothing_inside.stamp", StampFile::encode(bare));
+    Stamp wide = house;
+    wide.size = Int3(StampFile::maxSide, 4, 5);
+    seed("stamp", "widest_box.stamp", StampFile::encode(wide));
+    std::string later = bytes;
+    later[5] = 2;
+    seed("stamp", "later_version.stamp", later);
+    seed("stamp", "cut_in_a_name.stamp", bytes.substr(0, 40));
+    seed("stamp", "cut_in_an_object.stamp", bytes.substr(0, bytes.size() - 6));
+    Stamp outside = house;
+    outside.zones[3].box.high = Float3(2.5f, 3.f, 9.f);
+    seed("stamp", "zone_outside_the_box.stamp", StampFile::encode(outside));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: make_fuzz_seeds <corpus folder>" << std::endl;
@@ -303,5 +356,6 @@ int main(int argc, char** argv) {
     xmlSeeds();
     savegameSeeds();
     fontSeeds();
+    stampSeeds();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ProgramDriver.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +22,20 @@ std::string linkedGameDirectory() {
         fs::create_symlink(entry.path(), fs::path(directory) / name);
     }
     return directory;
+}
+
+// Waits until the program has written the file anew (saves are replaced by a rename).
+std::string savedBytes(const std::string& path, const std::string& keys) {
+    struct stat before = {};
+    stat(path.c_str(), &before);
+    xdotool(keys);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        struct stat now = {};
+        if (stat(path.c_str(), &now) == 0 && now.st_ino != before.st_ino)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return readFile(path);
 }
 
 namespace {

@@ -22,3 +22,7 @@ std::string linkedGameDirectory();
 
 // Runs xdotool with the arguments (through the shell, so several commands can be chained).
 std::string xdotool(const std::string& arguments);
+
+// Sends the keys (xdotool arguments) that save the file, waits until the program has written it
+// anew (saves are replaced by a rename, so its inode changes) and gives its bytes.
+std::string savedBytes(const std::string& path, const std::string& keys);

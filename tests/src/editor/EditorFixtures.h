@@ -12,6 +12,8 @@
 #include "editor/Editor3D.h"
 #include "editor/EditorMenu.h"
 #include "landscape/Editor3DWorldGeneration.h"
+#include "TestStamps.h"
+#include "world/StampFile.h"
 #include "world/WorldFileWriter.h"
 #include "world/WorldRegion.h"
 
@@ -171,6 +173,24 @@ public: // for the operation table
         world->addObject(Float3(10.f, 50.f, 10.f), 0);
         world->addObject(Float3(410.f, 35.f, 15.f), 1);
         world->addObject(Float3(20.f, 60.f, 20.f), 2);
+    }
+    // The box from (0, 0, 0) to (4, 7, 4) of the populated world into the clipboard: its rock
+    // zone and two objects (the ground only touches it).
+    void copyHouse() {
+        editor->moveCursorTo(Int3(0, 0, 0));
+        key(' ');
+        editor->moveCursorTo(Int3(4, 7, 4));
+        key(KEY_CTRL_C, -1, KEY_MODIFIER_CTRL);
+    }
+    // stamps/NAME.stamp: a water cube of 3 x 1 x 3, which the populated world lacks, and an
+    // object of type 2 on it.
+    void writeWaterStamp(const std::string& name) {
+        Stamp stamp = oneZoneStamp(Int3(3, 2, 3), "water.png",
+                                   AxisBox(Float3(0.f, 0.f, 0.f), Float3(3.f, 1.f, 3.f)));
+        stamp.cubeTypes[0].isCollidable = false;
+        stamp.objects = {{Float3(1.5f, 1.f, 1.5f), 2}};
+        std::string problem;
+        ASSERT_TRUE(StampFile::save(stamp, name, problem)) << problem;
     }
     void typeDialog(const std::string& keys) {
         for (char c : keys)

@@ -153,7 +153,42 @@ INSTANTIATE_TEST_SUITE_P(
                       t.key('h');
                   }},
         Operation{"ShadowsOfAllRegions", [](HistoryTest& t) { t.key('h', KEY_F2); }},
-        Operation{"LoadWorld", [](HistoryTest& t) { t.key('l'); }}),
+        Operation{"LoadWorld", [](HistoryTest& t) { t.key('l'); }},
+        Operation{"Cut",
+                  [](HistoryTest& t) {
+                      t.editor->moveCursorTo(Int3(-1, -1, -1));
+                      t.key(' ');
+                      t.editor->moveCursorTo(Int3(3, 1, 3));
+                      t.key(KEY_CTRL_X, -1, KEY_MODIFIER_CTRL);
+                  }},
+        Operation{"Paste",
+                  [](HistoryTest& t) {
+                      t.copyHouse();
+                      t.editor->moveCursorTo(Int3(41, 1, 2));
+                      t.key(KEY_CTRL_V, -1, KEY_MODIFIER_CTRL);
+                  }},
+        Operation{"PasteTurnedAndMirroredGrowingTheTable",
+                  [](HistoryTest& t) {
+                      t.copyHouse();
+                      t.key(KEY_CTRL_R, -1, KEY_MODIFIER_CTRL);
+                      t.key(KEY_CTRL_F, -1, KEY_MODIFIER_CTRL);
+                      t.editor->moveCursorTo(Int3(-60, 30, 90));
+                      t.key(KEY_CTRL_V, -1, KEY_MODIFIER_CTRL);
+                  }},
+        Operation{"PasteKeepingWhatIsThere",
+                  [](HistoryTest& t) {
+                      t.copyHouse();
+                      t.editor->moveCursorTo(Int3(41, 1, 2));
+                      t.pressMenuItem("Selections and stamps", 3);
+                  }},
+        Operation{"PasteAStampAddingCubeTypes",
+                  [](HistoryTest& t) {
+                      t.writeWaterStamp("pond");
+                      t.key(KEY_CTRL_O, -1, KEY_MODIFIER_CTRL);
+                      t.typeDialog("pond\n");
+                      t.editor->moveCursorTo(Int3(2, 0, 2));
+                      t.key(KEY_CTRL_V, -1, KEY_MODIFIER_CTRL);
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Keys, names, mark ----
@@ -398,14 +433,15 @@ TEST_F(HistoryTest, AReloadPutsBackTheFailureHookItFound) {
 TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
     populate();
     const std::vector<MenuRow>& rows = EditorMenus::rowsOf("Menu");
-    ASSERT_EQ(rows.size(), 10u);
+    ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[7].label(), "Save and load");
-    EXPECT_EQ(rows[8].label(), "Undo");
-    EXPECT_EQ(rows[9].label(), "Redo");
+    EXPECT_EQ(rows[8].label(), "Selections and stamps");
+    EXPECT_EQ(rows[9].label(), "Undo");
+    EXPECT_EQ(rows[10].label(), "Redo");
     // Undo and redo, each greyed while it has nothing to do.
     auto available = [&] {
-        return std::make_pair(editor->menus().isRowAvailable(rows[8]),
-                              editor->menus().isRowAvailable(rows[9]));
+        return std::make_pair(editor->menus().isRowAvailable(rows[9]),
+                              editor->menus().isRowAvailable(rows[10]));
     };
     EXPECT_EQ(available(), std::make_pair(false, false));
     std::string before = worldBytes();
@@ -413,13 +449,13 @@ TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
     quietly([&] { key(KEY_DELETE); });
     std::string after = worldBytes();
     EXPECT_EQ(available(), std::make_pair(true, false));
-    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 8); }), "Undone: Delete at cursor\n");
+    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), "Undone: Delete at cursor\n");
     EXPECT_EQ(worldBytes(), before);
     EXPECT_EQ(editor->menus().openMenus().size(), 1u) << "the menu stays open";
     EXPECT_EQ(available(), std::make_pair(false, true));
-    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), "Redone: Delete at cursor\n");
+    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 10); }), "Redone: Delete at cursor\n");
     EXPECT_EQ(worldBytes(), after);
-    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), "Nothing to redo\n");
+    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 10); }), "Nothing to redo\n");
     EXPECT_EQ(available(), std::make_pair(true, false));
 
     key('q', KEY_F3); // the cube type dialog works on the type list: it must stay
@@ -429,7 +465,7 @@ TEST_F(HistoryTest, TheMenuEndsWithUndoAndRedoRows) {
         << "loading the world";
     const std::string refusal = "The cube type dialog is still asking: answer it or press Escape "
                                 "before this command\n";
-    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 8); }), refusal);
+    EXPECT_EQ(quietly([&] { pressMenuItem("Menu", 9); }), refusal);
     EXPECT_EQ(undo(), refusal);
     EXPECT_EQ(redo(), refusal);
     EXPECT_EQ(worldBytes(), after);

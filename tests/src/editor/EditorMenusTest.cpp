@@ -66,7 +66,7 @@ protected:
 TEST_F(EditorMenusTest, ItemsReplaceTheirMenuWithTheChildBelowAndRight) {
     openTopMenu();
     ASSERT_EQ(titles(), std::vector<std::string>{"Menu"});
-    EXPECT_EQ(last()->items.size(), 10u);
+    EXPECT_EQ(last()->items.size(), 11u);
     click("Menu", 6);
     EXPECT_EQ(titles(), std::vector<std::string>{"Shadows calculation"});
     EXPECT_EQ(last()->x, 150);

@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         ApiCheck{"draw2DSprite(nil, 1, 2)", "spritep != 0"},
         ApiCheck{"playSound(nil)", "soundp != 0"}, ApiCheck{"getKey('ab')", "chars.size() == 1"},
         ApiCheck{"setGlobalVar({}, 1)", "lua_isstring(lua, 1)"},
-        ApiCheck{"setGlobalVar('a', 'x')", "lua_isnumber(lua, 2)"}),
+        ApiCheck{"setGlobalVar('a', 'x')", "lua_isnumber(lua, 2)"},
+        ApiCheck{"loadStamp()", "argc == 1"}, ApiCheck{"placeStamp(1)", "argc == 6"},
+        ApiCheck{"placeStamp(nil, 0, 0, 0, 0, '')", "stampp != 0"}),
     [](const testing::TestParamInfo<ApiCheck>& info) {
         return "call" + std::to_string(info.index);
     });
@@ -107,6 +111,31 @@ TEST(ScriptApiHandles, ValuesThatAreNotHandlesAreRefusedByName) {
         ProcessResult r = runCall(c[0]);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c[1]), std::string::npos) << r.err;
+    }
+}
+
+// Stamps are read from the game folder's stamps/ only; what is wrong with a name, a file or the
+// arguments ends the program with a report saying so (the file and the byte offset for a
+// damaged stamp).
+TEST(ScriptApiStamps, BadNamesFilesAndArgumentsAreReported) {
+    std::string game = makeTempDirectory("stamp_game");
+    ASSERT_EQ(mkdir((game + "/stamps").c_str(), 0777), 0);
+    writeFile(game + "/stamps/cut.stamp", "STAMP\x01");
+    const char* calls[][2] = {
+        {"loadStamp('../world')",
+         "Message: loadStamp: the name '../world' may only hold letters, digits, - and _\n"},
+        {"loadStamp('')", "Message: loadStamp: a stamp needs a name\n"},
+        {"loadStamp('none')", "Message: loadStamp: stamps/none.stamp does not exist\n"},
+        {"loadStamp('cut')", "Message: loadStamp: Stamp file 'stamps/cut.stamp' is corrupt at "
+                             "byte offset 5: file ends inside version\n"},
+        {"placeStamp('house', 0, 0, 0, 0, '')", "placeStamp: the argument is not a stamp handle"}};
+    for (auto& c : calls) {
+        writeFile(game + "/world.lua", std::string("function lua_loop() ") + c[0] + " end");
+        ProcessResult r =
+            runProcess({buildPath("tests/script_probe"), game + "/world.lua", "lua_loop"},
+                       {"TESSERA_NO_DIALOG=1"}, game);
+        EXPECT_EQ(r.exitCode, 1) << c[0];
+        EXPECT_NE(r.err.find(c[1]), std::string::npos) << c[0] << "\n" << r.err;
     }
 }
 
