@@ -14,6 +14,7 @@
 // "warm_read_seconds R": the same bytes read again into memory the process already holds.
 #include "DeviceManager.h"
 #include "FileManager.h"
+#include "ScreenNotice.h"
 #include "app/ProgressBar.h"
 #include "editor/EditorHistory.h"
 #include "world/IndexedWorld.h"
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
         readInto(argv[2], bytes.get(), size);
         double warmRead =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EditorHistory history;
+        ScreenNotice notice;
+        EditorHistory history(notice);
         report([&] {
             EditorHistory::Step step(history, "Load world");
             std::string problem;

@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "FailureReport.h"
+#include "FileManager.h"
 #include "Scene3D.h"
 #include "world/CubeType.h"
 #include "world/CubeZone.h"

@@ -139,15 +139,20 @@ void StampTransfer::clear(const Int3& a, const Int3& b) const {
             return;
         worldIndexator->noteChange(posIndex);
         if (hasZone) {
-            std::vector<CubeZone> kept;
-            kept.reserve(region.cubeZones.size());
-            for (CubeZone& zone : region.cubeZones) {
+            const ZoneList& zones = region.cubeZones;
+            ZoneList kept;
+            kept.reserve(zones.size());
+            for (size_t i = 0; i < zones.size(); ++i) {
+                const CubeZone& zone = zones[i];
                 if (!boxOf(zone).overlaps(box)) {
-                    kept.push_back(std::move(zone));
+                    kept.push_back(zone);
+                    kept.setShadowTriangles(kept.size() - 1, zones.shadowTrianglesOf(i));
+                    kept.setReserved(kept.size() - 1, zones.reservedOf(i));
                     continue;
                 }
+                int type = zone.cubeTypeId;
                 for (const AxisBox& part : boxOf(zone).minus(box))
-                    kept.emplace_back(zone.cubeTypeId, part.centre(), part.size());
+                    kept.emplace_back(type, part.centre(), part.size());
             }
             region.cubeZones.swap(kept);
             region.discardBuffers();

@@ -23,8 +23,8 @@ struct GroundWorld : FixtureWorld {
                                         "end"));
     }
     std::vector<std::string> arguments(const std::string& screenshot) const {
-        return {"--world_dat",    data,   "--world_lua",  script,
-                "--world_config", config, "--screenshot", screenshot};
+        return {"--trust-script", "--world_dat", data,           "--world_lua", script,
+                "--world_config", config,        "--screenshot", screenshot};
     }
 };
 

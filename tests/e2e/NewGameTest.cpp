@@ -117,7 +117,7 @@ TEST(NewGame, TheStarterPlacesAGemOnItsKey) {
         << "', 'w'):close() end\n"
            "  if gemsPlaced > 0 then print('gems placed: ' .. gemsPlaced) quitGame() end\n"
            "end\n";
-    ProcessResult r = runTessera({game}, [&](const std::string&) {
+    ProcessResult r = runTessera({game, "--trust-script"}, [&](const std::string&) {
         ASSERT_TRUE(waitForFile(ready));
         xdotool("key g");
     });

@@ -20,8 +20,8 @@ struct OptionsWorld : FixtureWorld {
         mkdir((settingsFolder + "/tessera").c_str(), 0700);
     }
     std::vector<std::string> arguments(const std::vector<std::string>& more = {}) const {
-        std::vector<std::string> a = {"--world_dat",    data,  "--world_lua", script,
-                                      "--world_config", config};
+        std::vector<std::string> a = {"--trust-script", "--world_dat",    data,  "--world_lua",
+                                      script,           "--world_config", config};
         a.insert(a.end(), more.begin(), more.end());
         return a;
     }

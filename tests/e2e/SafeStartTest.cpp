@@ -31,8 +31,8 @@ struct StartWorld : FixtureWorld {
             "end"));
     }
     std::vector<std::string> arguments(const std::string& screenshot = "") const {
-        std::vector<std::string> a = {"--world_dat",    data,  "--world_lua", script,
-                                      "--world_config", config};
+        std::vector<std::string> a = {"--trust-script", "--world_dat",    data,  "--world_lua",
+                                      script,           "--world_config", config};
         if (!screenshot.empty())
             a.insert(a.end(), {"--screenshot", screenshot});
         return a;

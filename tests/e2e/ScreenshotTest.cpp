@@ -40,7 +40,8 @@ struct PlayedWorld : FixtureWorld {
         writeSignalledScript(drawingScriptTemplate());
     }
     std::vector<std::string> arguments() const {
-        return {"--world_dat", data, "--world_lua", script, "--world_config", config};
+        return {"--trust-script", "--world_dat",    data,  "--world_lua",
+                script,           "--world_config", config};
     }
 };
 

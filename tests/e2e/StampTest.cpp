@@ -57,9 +57,13 @@ struct Game {
     // The game with the extra arguments ("--screenshot FILE", "--frames N").
     ProcessResult run(const std::vector<std::string>& extra,
                       const std::function<void(const std::string&)>& drive = {}) const {
-        std::vector<std::string> arguments = {"--world_dat",    data,
-                                              "--world_lua",    directory + "/world.lua",
-                                              "--world_config", directory + "/world.xml"};
+        std::vector<std::string> arguments = {"--trust-script",
+                                              "--world_dat",
+                                              data,
+                                              "--world_lua",
+                                              directory + "/world.lua",
+                                              "--world_config",
+                                              directory + "/world.xml"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return runTessera(arguments, drive, 180, directory);
     }
