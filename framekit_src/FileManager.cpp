@@ -63,10 +63,9 @@ std::string FileManager::regularFileProblem(const std::string& path) {
         return unreadable(path, errno);
     if (!S_ISREG(info.st_mode))
         return notRegular(path, info.st_mode);
-    int descriptor = openWithoutBlocking(path);
-    if (descriptor < 0)
+    // Asked without opening: an open and close would tell a watcher of the file it was read.
+    if (access(path.c_str(), R_OK) != 0)
         return unreadable(path, errno);
-    close(descriptor);
     return "";
 }
 

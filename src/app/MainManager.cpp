@@ -47,10 +47,9 @@ void requireWorldSettings(const std::string& configFile) {
         if (!isPresent)
             ASSERT_FAIL(file + ": " + type + " " + key + " is " + problem);
     };
-    require(settings.getDouble("size_one_cube") > 0.0, "double", "size_one_cube",
-            "missing or not positive");
-    require(settings.getInt("size_one_region") > 0, "int", "size_one_region",
-            "missing or not positive");
+    // A value out of range is told with its range when the world is made.
+    require(settings.doubles.count("size_one_cube") > 0, "double", "size_one_cube", "missing");
+    require(settings.ints.count("size_one_region") > 0, "int", "size_one_region", "missing");
     for (const char* key :
          {"skybox_directory", "player_model_directory", "player_sound_walk", "player_sound_jump"})
         require(!settings.getString(key).empty(), "string", key, "missing or empty");

@@ -89,8 +89,9 @@ void drawPanel(const EditorOverlayLayout::Rect& r) {
 Editor3D::Editor3D(Font* font, IndexedWorld* world, const std::string& file,
                    ScreenNotice& parNotice)
     : indexedWorld(world), worldFile(file), notice(parNotice), editorHistory(parNotice),
-      editorClipboard(world, editorHistory), cubeTypeDialog(font, world, editorHistory, parNotice),
-      stampNameDialog(font), editorMenus(*this, world) {
+      editorClipboard(world, editorHistory, parNotice),
+      cubeTypeDialog(font, world, editorHistory, parNotice), stampNameDialog(font),
+      editorMenus(*this, world) {
     editorView.cursorBoxSize = 0.25f * IndexedWorld::getSizeOneCube();
     if (EditorHistory::announceUnsavedWork(worldFile))
         notice.show("Unsaved editor work of an earlier run is in " +
@@ -576,7 +577,7 @@ bool Editor3D::cubeTypeTexturesExist(std::string& problem) const {
         std::string missing = missingFaceTexture(indexedWorld->getCubeType(id)->textureName);
         if (!missing.empty()) {
             problem = "Message: cube type " + std::to_string(id + 1) + " needs the missing file " +
-                      (missing.find('/') == std::string::npos ? "cube_textures/" : "") + missing;
+                      "cube_textures/" + missing;
             return false;
         }
     }

@@ -1,12 +1,12 @@
 #include "editor/EditorClipboard.h"
 
+#include "ScreenNotice.h"
 #include "editor/EditorHistory.h"
 #include "world/StampFile.h"
 #include "world/StampTransfer.h"
 #include "world/WorldIndexator.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 #include <utility>
 
@@ -18,12 +18,12 @@ std::string cornerText(const Int3& corner) {
 }
 } // namespace
 
-EditorClipboard::EditorClipboard(IndexedWorld* parWorld, EditorHistory& parHistory)
-    : world(parWorld), history(parHistory) {}
+EditorClipboard::EditorClipboard(IndexedWorld* parWorld, EditorHistory& parHistory,
+                                 ScreenNotice& parNotice)
+    : world(parWorld), history(parHistory), notice(parNotice) {}
 
-// One place for the clipboard's lines: the console, where users and tests read them.
-void EditorClipboard::tell(const std::string& line) {
-    std::cout << line << std::endl;
+void EditorClipboard::tell(const std::string& line) const {
+    notice.say(line);
 }
 
 std::string EditorClipboard::statusLine() const {

@@ -7,14 +7,15 @@
 
 class EditorHistory;
 class IndexedWorld;
+class ScreenNotice;
 
 // The editor's clipboard: a stamp taken from the marked box (copy, cut), turned and mirrored,
 // placed with its low corner at the cursor (paste), saved as a stamp file and loaded from one.
-// Every command writes one line saying what it did, or why it did nothing (and then changes
-// nothing); cut and paste are one undo step each.
+// Every command says in one line, on screen and on the console, what it did, or why it did
+// nothing (and then changes nothing); cut and paste are one undo step each.
 class EditorClipboard {
 public:
-    EditorClipboard(IndexedWorld* world, EditorHistory& history);
+    EditorClipboard(IndexedWorld* world, EditorHistory& history, ScreenNotice& notice);
     EditorClipboard(const EditorClipboard&) = delete;
     EditorClipboard& operator=(const EditorClipboard&) = delete;
 
@@ -37,9 +38,10 @@ public:
 private:
     bool take(const Int3* mark, const Int3& cursor, bool isCut);
     bool refusesEmpty(const char* what) const;
-    static void tell(const std::string& line);
+    void tell(const std::string& line) const;
 
     IndexedWorld* world;
     EditorHistory& history;
+    ScreenNotice& notice;
     Stamp stamp;
 };

@@ -210,8 +210,6 @@ std::string missingFaceTexture(const std::string names[6]) {
     for (int face = 0; face < 6; ++face) {
         if (!FileManager::fileExists(faceDirectory + names[face]))
             return names[face];
-        if (!FileManager::fileExists(shadowedFaceDirectory + names[face]))
-            return shadowedFaceDirectory + names[face];
     }
     return "";
 }

@@ -74,9 +74,9 @@ void writeCubeTypeList(WorldFileWriter& out);
 std::vector<CubeTypeRecord> readCubeTypeRecords(WorldFileReader& in);
 // Replaces the whole list with types made from the records.
 void replaceCubeTypes(const std::vector<CubeTypeRecord>& records);
-// The face texture file missing first, in "cube_textures/" (by its name alone) or its shadowed
-// twin in "cube_shadowed_textures/" (with the folder), or empty when all twelve are there. A type
-// without them would end the game when it is first drawn: the editor and stamps check first.
+// The name of the first face texture missing from "cube_textures/", or empty when all six are
+// there (a missing shadowed twin is made from its face). A type without them would end the game
+// when it is first drawn: the editor and stamps check first.
 std::string missingFaceTexture(const std::string names[6]);
 void resetCubeTypeUsage();
 void freeUnusedCubeTypeTextures();

@@ -202,7 +202,7 @@ std::string StampTransfer::placementProblem(const Stamp& stamp, const Int3& corn
         std::string missing = missingFaceTexture(stamp.cubeTypes[i].names);
         if (!missing.empty())
             return "its cube type " + std::to_string(i + 1) + " needs the missing file " +
-                   (missing.find('/') == std::string::npos ? "cube_textures/" : "") + missing;
+                   "cube_textures/" + missing;
     }
     for (const Stamp::Object& object : stamp.objects)
         if (object.type >= objectTypeCount)

@@ -57,7 +57,7 @@ std::string viewScript(const View& view) {
 std::string stillPlayer(const std::string& directory) {
     fs::path still = fs::path(directory) / "still_player";
     fs::create_directory(still);
-    fs::path model = sourcePath("game/player");
+    fs::path model = sourcePath("data/player");
     for (int frame = 1; frame <= 5; ++frame)
         fs::create_symlink(model / "player_frame1.obj",
                            still / ("player_frame" + std::to_string(frame) + ".obj"));

@@ -275,8 +275,8 @@ TEST_P(NewGameWithoutSetting, EndsNamingTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NewGameWithoutSetting,
-    testing::Values(MissingSetting{"int", "size_one_region", "missing or not positive"},
-                    MissingSetting{"double", "size_one_cube", "missing or not positive"},
+    testing::Values(MissingSetting{"int", "size_one_region", "missing"},
+                    MissingSetting{"double", "size_one_cube", "missing"},
                     MissingSetting{"string", "skybox_directory", "missing or empty"},
                     MissingSetting{"string", "player_sound_jump", "missing or empty"}),
     [](const auto& info) { return std::string(info.param.key); });

@@ -57,6 +57,8 @@ TEST_F(ClipboardTest, EachKeySaysWhatItDidOrWhyNot) {
 
     editor->moveCursorTo(Int3(4, 7, 4));
     EXPECT_EQ(chord(KEY_CTRL_C), "Copied 4 x 7 x 4 cubes, 1 zone, 2 objects\n");
+    EXPECT_EQ(notice.currentLines().back(), "Copied 4 x 7 x 4 cubes, 1 zone, 2 objects")
+        << "on the screen as well";
     EXPECT_EQ(editor->markedCorner(), nullptr) << "the marking ends";
     EXPECT_EQ(editor->clipboard().statusLine(), "Clipboard: 4 x 7 x 4 cubes, 1 zone, 2 objects");
     EXPECT_EQ(chord(KEY_CTRL_R), "Clipboard turned a quarter turn: 4 x 7 x 4 cubes, 1 zone, 2 "

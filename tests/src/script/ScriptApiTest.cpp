@@ -123,10 +123,10 @@ TEST(ScriptApiStamps, BadNamesFilesAndArgumentsAreReported) {
     writeFile(game + "/stamps/cut.stamp", "STAMP\x01");
     const char* calls[][2] = {
         {"loadStamp('../world')",
-         "Message: loadStamp: the name '../world' may only hold letters, digits, - and _\n"},
-        {"loadStamp('')", "Message: loadStamp: a stamp needs a name\n"},
-        {"loadStamp('none')", "Message: loadStamp: stamps/none.stamp does not exist\n"},
-        {"loadStamp('cut')", "Message: loadStamp: Stamp file 'stamps/cut.stamp' is corrupt at "
+         "loadStamp: the name '../world' may only hold letters, digits, - and _\n"},
+        {"loadStamp('')", "loadStamp: a stamp needs a name\n"},
+        {"loadStamp('none')", "loadStamp: stamps/none.stamp does not exist\n"},
+        {"loadStamp('cut')", "loadStamp: Stamp file 'stamps/cut.stamp' is corrupt at "
                              "byte offset 5: file ends inside version\n"},
         {"placeStamp('house', 0, 0, 0, 0, '')", "placeStamp: the argument is not a stamp handle"}};
     for (auto& c : calls) {
