@@ -1,5 +1,5 @@
 // The tutorial in docs/tutorial/ played by the real program, step by step, the way its reader
-// makes each step: a copy of the demo's game folder with the step's files over it. Every step
+// makes each step: a new game (`tessera --new`) with the step's files over it. Every step
 // must run to its last frame and print what the tutorial says it prints, so a change of the
 // script API that breaks the tutorial fails here.
 #include "ProgramDriver.h"
@@ -19,26 +19,22 @@ namespace fs = std::filesystem;
 
 const char* const savedGame = "tutorial.savegame";
 
-// The step's game folder, as the tutorial has its reader make it. What earlier runs of the demo
-// left in game/ (its extension list, saved games) stays behind. The copy is removed after a test
-// that passed, and kept for a look after one that failed.
+// The step's game folder, as the tutorial has its reader make it: a new game written by
+// `tessera --new`, the step's script over its own. The folder is removed after a test that
+// passed, and kept for a look after one that failed.
 struct StepGame {
     std::string directory;
 
     explicit StepGame(const std::string& step)
-        : directory(makeTempDirectory("tutorial_" + step + "_")) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("game"))) {
-            std::string name = entry.path().filename().string();
-            if (name == "extensions.txt" || entry.path().extension() == ".savegame")
-                continue;
-            fs::copy(entry.path(), fs::path(directory) / name, fs::copy_options::recursive);
-        }
+        : directory(makeTempDirectory("tutorial_" + step + "_") + "/mygame") {
+        ProcessResult made = runProcess({buildPath("src/tessera"), "--new", directory});
+        EXPECT_EQ(made.exitCode, 0) << made.out << made.err;
         fs::copy(sourcePath("docs/tutorial/" + step), directory,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     ~StepGame() {
         if (!testing::Test::HasFailure())
-            fs::remove_all(directory);
+            fs::remove_all(fs::path(directory).parent_path());
     }
     StepGame(const StepGame&) = delete;
     StepGame& operator=(const StepGame&) = delete;
@@ -71,7 +67,7 @@ void expectCleanRun(const ProcessResult& r) {
 
 using Lines = std::vector<std::string>;
 
-// The frames of a run: enough for the player to drop onto the first coin at any frame rate (the
+// The frames of a run: enough for the player to drop onto the first gem at any frame rate (the
 // physics take at most 0.1 s a frame, frames come at most every 10 ms).
 const int dropFrames = 80;
 
@@ -93,20 +89,20 @@ const std::vector<StepRun> firstRuns = {
      {"platform solid: true", "landed on the platform", "Goodbye after 80 frames"}},
     {"step3",
      dropFrames,
-     {"coin type loaded", "picked up coin_0_60: 1 of 5", "Goodbye after 1 coins",
-      "coin type unloaded"}},
+     {"gem type loaded", "picked up gem_0_60: 1 of 5", "Goodbye after 1 gems",
+      "gem type unloaded"}},
     {"step4",
      dropFrames,
-     {"coin type loaded", "picked up coin_0_60: 1 of 5", "sound playing: 1",
-      "Goodbye after 1 coins", "coin type unloaded"}},
+     {"gem type loaded", "picked up gem_0_60: 1 of 5", "sound playing: 1", "Goodbye after 1 gems",
+      "gem type unloaded"}},
     {"step5",
      dropFrames,
-     {"coin type loaded", "score at start: 0", "picked up coin_0_60: 1 of 5", "sound playing: 1",
-      "Goodbye with 1 coins", "coin type unloaded"}},
+     {"gem type loaded", "score at start: 0", "picked up gem_0_60: 1 of 5", "sound playing: 1",
+      "Goodbye with 1 gems", "gem type unloaded"}},
     {"step6",
      dropFrames,
-     {"coin type loaded", "score at start: 0", "picked up coin_0_60: 1 of 5", "sound playing: 1",
-      "Goodbye with 1 coins", "coin type unloaded"}},
+     {"gem type loaded", "score at start: 0", "picked up gem_0_60: 1 of 5", "sound playing: 1",
+      "Goodbye with 1 gems", "gem type unloaded"}},
 };
 
 class TutorialStep : public testing::TestWithParam<StepRun> {};
@@ -116,7 +112,7 @@ bool isMessageYellow(const content::Rgba& c) {
     return c.r > 230 && c.g > 195 && c.g < 245 && c.b < 100;
 }
 
-// drawTextCenter's line: the rows around the middle of the frame, below the row of coins.
+// drawTextCenter's line: the rows around the middle of the frame, below the row of gems.
 int messagePixels(const std::string& screenshot) {
     content::Canvas picture(1, 1);
     bool hasAlpha = false;
@@ -164,7 +160,7 @@ std::vector<std::pair<std::string, std::string>> shownCode(const std::string& tu
 
 } // namespace
 
-TEST_P(TutorialStep, RunsInACopyOfTheDemoGame) {
+TEST_P(TutorialStep, RunsInANewGame) {
     const StepRun& run = GetParam();
     StepGame game(run.step);
     ProcessResult r = play(game.directory, run.frames);
@@ -201,7 +197,7 @@ TEST(Tutorial, TextShowsTheStepsOwnCode) {
     }
 }
 
-// Step 5 saves the score at each coin and loads it at the next start: the coin found in the
+// Step 5 saves the score at each gem and loads it at the next start: the gem found in the
 // first run stays found, and the count goes on from 1.
 TEST(Tutorial, ScoreOfStep5OutlivesTheProgram) {
     StepGame game("step5");
@@ -212,12 +208,12 @@ TEST(Tutorial, ScoreOfStep5OutlivesTheProgram) {
     expectCleanRun(again);
     EXPECT_NE(again.out.find(std::string("Loading game from file ") + savedGame), std::string::npos)
         << again.out;
-    EXPECT_EQ(printedLines(again.out), (Lines{"coin type loaded", "score at start: 1",
-                                              "Goodbye with 1 coins", "coin type unloaded"}))
+    EXPECT_EQ(printedLines(again.out), (Lines{"gem type loaded", "score at start: 1",
+                                              "Goodbye with 1 gems", "gem type unloaded"}))
         << again.out;
 }
 
-// The finished game, started on the saved game of a player who found every coin (written by the
+// The finished game, started on the saved game of a player who found every gem (written by the
 // game's own functions and variables): the win screen shows, and the saved game it leaves
 // starts a new game.
 TEST(Tutorial, Step6ShowsTheWinScreen) {
@@ -225,15 +221,14 @@ TEST(Tutorial, Step6ShowsTheWinScreen) {
     // The game's functions with the set-up's over them, in one script as the sandbox wants it.
     std::string finished = readFile(game.file("world.lua"));
     writeFile(game.file("world.lua"),
-              finished +
-                  "\nfunction lua_onInitGame()\n"
-                  "  for _, p in ipairs(COINS) do setGlobalVar(coinName(p[1], p[3]), 1) end\n"
-                  "  setGlobalVar('score', #COINS)\n"
-                  "  setPlayerPosition(START_X, FLOOR_Y, START_Z)\n"
-                  "  saveGame(SAVE_FILE)\n"
-                  "end\n"
-                  "function lua_onUninitGame() end\n"
-                  "function lua_loop() quitGame() end\n");
+              finished + "\nfunction lua_onInitGame()\n"
+                         "  for _, p in ipairs(GEMS) do setGlobalVar(gemName(p[1], p[3]), 1) end\n"
+                         "  setGlobalVar('score', #GEMS)\n"
+                         "  setPlayerPosition(START_X, FLOOR_Y + 2, START_Z)\n"
+                         "  saveGame(SAVE_FILE)\n"
+                         "end\n"
+                         "function lua_onUninitGame() end\n"
+                         "function lua_loop() quitGame() end\n");
     expectCleanRun(play(game.directory, 5));
     ASSERT_TRUE(fs::exists(game.file(savedGame)));
     writeFile(game.file("world.lua"), finished);
@@ -242,18 +237,18 @@ TEST(Tutorial, Step6ShowsTheWinScreen) {
     ProcessResult r = play(game.directory, 30, {"--screenshot", screenshot});
     expectCleanRun(r);
     EXPECT_EQ(printedLines(r.out),
-              (Lines{"coin type loaded", "score at start: 5", "all coins found: you win",
-                     "coin type unloaded", "Goodbye with 5 coins"}))
+              (Lines{"gem type loaded", "score at start: 5", "all gems found: you win",
+                     "gem type unloaded", "Goodbye with 5 gems"}))
         << r.out;
-    // "You found all 5 coins!" in yellow across the middle of the frame (about 800 pixels).
+    // "You found all 5 gems!" in yellow across the middle of the frame (about 800 pixels).
     EXPECT_GT(messagePixels(screenshot), 400) << screenshot;
 
-    // Two frames: too short for the player to drop onto the first coin.
+    // Two frames: too short for the player to drop onto the first gem.
     ProcessResult again = play(game.directory, 2);
     expectCleanRun(again);
     EXPECT_NE(again.out.find(std::string("Loading game from file ") + savedGame), std::string::npos)
         << again.out;
-    EXPECT_EQ(printedLines(again.out), (Lines{"coin type loaded", "score at start: 0",
-                                              "Goodbye with 0 coins", "coin type unloaded"}))
+    EXPECT_EQ(printedLines(again.out), (Lines{"gem type loaded", "score at start: 0",
+                                              "Goodbye with 0 gems", "gem type unloaded"}))
         << again.out;
 }

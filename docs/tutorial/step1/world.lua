@@ -3,21 +3,17 @@
 -- Tessera calls the functions whose names begin with lua_; every other name in this file is
 -- the game's own.
 
--- The demo's world file holds objects of type 0 (its coins) and type 1 (its orbs). Every object
--- type the world holds needs its four functions. These do nothing: those objects stay invisible
--- and still.
+-- The starter's world file holds one object of type 0 (the gem above its deck). Every object
+-- type the world holds needs its four functions. These do nothing: that gem stays invisible and
+-- still.
 function lua_load_0() end
 function lua_manage_0() end
 function lua_draw_0() end
 function lua_unload_0() end
-function lua_load_1() end
-function lua_manage_1() end
-function lua_draw_1() end
-function lua_unload_1() end
 
--- How many object types the game has (types 0 and 1).
+-- How many object types the game has (type 0).
 function lua_getNbObjects()
-    return 2
+    return 1
 end
 
 frame = 0
@@ -25,7 +21,7 @@ frame = 0
 -- Once, when the game starts: the world and the player exist now.
 function lua_onInitGame()
     print("Hello from world.lua")
-    setPlayerPosition(0, 31, 40) -- world units: the village square of the demo island
+    setPlayerPosition(0, 30, 60) -- world units: above the middle of the ground
     setCameraAngleAndDistance(-15, 0, 40) -- degrees down, degrees around, world units away
 end
 

@@ -1,11 +1,11 @@
 -- Tutorial step 2: a platform in the sky, built of cubes by the script.
 --
 -- Two kinds of coordinates meet here. createCube takes corners of the cube grid (whole cubes);
--- setPlayerPosition, isCollidingPoint and the other functions take world units. In the demo's
+-- setPlayerPosition, isCollidingPoint and the other functions take world units. In the starter's
 -- world.xml a cube is 10 world units on a side (size_one_cube), so grid corner 41 is height 410.
 
--- Cube types of the demo's world file, by number.
-STONE, PLANKS, BRICK, COBBLESTONE = 2, 6, 7, 9
+-- Cube types of the starter's world file, by number.
+GRASS, DIRT, STONE, PLANKS = 0, 1, 2, 3
 
 FLOOR_Y = 410 -- world units: the top of the floor, grid corner 41
 -- The player starts a little above the floor and drops onto it.
@@ -16,13 +16,9 @@ function lua_load_0() end
 function lua_manage_0() end
 function lua_draw_0() end
 function lua_unload_0() end
-function lua_load_1() end
-function lua_manage_1() end
-function lua_draw_1() end
-function lua_unload_1() end
 
 function lua_getNbObjects()
-    return 2
+    return 1
 end
 
 frame = 0
@@ -31,14 +27,14 @@ landed = false
 -- Each box goes from one grid corner to the opposite one: createCube(0, 0, 0, 2, 1, 3, t)
 -- fills 2 x 1 x 3 cubes of type t.
 function buildPlatform()
-    createCube(-10, 40, -10, 10, 41, 10, COBBLESTONE) -- the floor, 20 x 20 cubes
-    createCube(-10, 41, -10, 10, 42, -9, BRICK) -- a low wall round the edge
-    createCube(-10, 41, -9, -9, 42, 10, BRICK)
-    createCube(9, 41, -9, 10, 42, 10, BRICK)
-    createCube(-9, 41, 9, -2, 42, 10, BRICK) -- the south wall has a gap in its middle
-    createCube(2, 41, 9, 9, 42, 10, BRICK)
-    createCube(4, 41, -7, 7, 43, -4, PLANKS) -- a block two cubes high, to jump onto
-    createCube(-7, 41, -7, -5, 45, -5, STONE) -- a pillar
+    createCube(-10, 40, -10, 10, 41, 10, STONE) -- the floor, 20 x 20 cubes
+    createCube(-10, 41, -10, 10, 42, -9, PLANKS) -- a low wall round the edge
+    createCube(-10, 41, -9, -9, 42, 10, PLANKS)
+    createCube(9, 41, -9, 10, 42, 10, PLANKS)
+    createCube(-9, 41, 9, -2, 42, 10, PLANKS) -- the south wall has a gap in its middle
+    createCube(2, 41, 9, 9, 42, 10, PLANKS)
+    createCube(4, 41, -7, 7, 43, -4, GRASS) -- a block two cubes high, to jump onto
+    createCube(-7, 41, -7, -5, 45, -5, DIRT) -- a pillar
 end
 
 function lua_onInitGame()

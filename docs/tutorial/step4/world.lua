@@ -1,65 +1,61 @@
--- Tutorial step 4: a sound for each coin, and a coin picture beside the count.
+-- Tutorial step 4: a sound for each gem, and a gem picture beside the count.
 --
 -- Pictures and models stay loaded until the script unloads them, and the game must unload
 -- them all before it ends. Sounds are kept by the engine until the program ends: nothing to
 -- unload.
 
-STONE, PLANKS, BRICK, COBBLESTONE = 2, 6, 7, 9
+GRASS, DIRT, STONE, PLANKS = 0, 1, 2, 3
 
 FLOOR_Y = 410
--- The player starts a little above the floor and drops onto the first coin.
+-- The player starts a little above the floor and drops onto the first gem.
 START_X, START_Y, START_Z = 0, FLOOR_Y + 30, 60
 FALLEN_Y = FLOOR_Y - 150
 
-COIN = 2 -- our object type: 0 and 1 belong to the demo's world file
+GEM = 1 -- our object type: 0 belongs to the starter's world file
 PICK_DISTANCE = 12 -- world units
--- Where the coins rest, in world units.
-COINS = {
+-- Where the gems rest, in world units.
+GEMS = {
     {0, FLOOR_Y + 8, 60},
     {-70, FLOOR_Y + 8, 60},
     {70, FLOOR_Y + 8, -20},
-    {55, FLOOR_Y + 28, -55}, -- on the planks: jump (space)
+    {55, FLOOR_Y + 28, -55}, -- on the grass block: jump (space)
     {-40, FLOOR_Y + 8, -60},
 }
 
 collected = 0
-coinModel = nil
-coinSound = nil
-coinIcon = nil
+gemModel = nil
+gemSound = nil
+gemIcon = nil
 
 function lua_load_0() end
 function lua_manage_0() end
 function lua_draw_0() end
 function lua_unload_0() end
-function lua_load_1() end
-function lua_manage_1() end
-function lua_draw_1() end
-function lua_unload_1() end
 
 function lua_getNbObjects()
-    return 3 -- types 0, 1 and 2
+    return 2 -- types 0 and 1
 end
 
 function buildPlatform()
-    createCube(-10, 40, -10, 10, 41, 10, COBBLESTONE)
-    createCube(-10, 41, -10, 10, 42, -9, BRICK)
-    createCube(-10, 41, -9, -9, 42, 10, BRICK)
-    createCube(9, 41, -9, 10, 42, 10, BRICK)
-    createCube(-9, 41, 9, -2, 42, 10, BRICK)
-    createCube(2, 41, 9, 9, 42, 10, BRICK)
-    createCube(4, 41, -7, 7, 43, -4, PLANKS)
-    createCube(-7, 41, -7, -5, 45, -5, STONE)
+    createCube(-10, 40, -10, 10, 41, 10, STONE)
+    createCube(-10, 41, -10, 10, 42, -9, PLANKS)
+    createCube(-10, 41, -9, -9, 42, 10, PLANKS)
+    createCube(9, 41, -9, 10, 42, 10, PLANKS)
+    createCube(-9, 41, 9, -2, 42, 10, PLANKS)
+    createCube(2, 41, 9, 9, 42, 10, PLANKS)
+    createCube(4, 41, -7, 7, 43, -4, GRASS)
+    createCube(-7, 41, -7, -5, 45, -5, DIRT)
 end
 
-function placeCoins()
-    for _, p in ipairs(COINS) do
-        createObject(p[1], p[2], p[3], COIN) -- world units, then the type
+function placeGems()
+    for _, p in ipairs(GEMS) do
+        createObject(p[1], p[2], p[3], GEM) -- world units, then the type
     end
 end
 
--- A name for each coin, from where it rests.
-function coinName(x, z)
-    return string.format("coin_%d_%d", x, z)
+-- A name for each gem, from where it rests.
+function gemName(x, z)
+    return string.format("gem_%d_%d", x, z)
 end
 
 function lua_onInitGame()
@@ -68,43 +64,43 @@ function lua_onInitGame()
         buildPlatform()
         setGlobalVar("platform_built", 1)
     end
-    if getGlobalVar("coins_placed") == 0 then
-        placeCoins()
-        setGlobalVar("coins_placed", 1)
+    if getGlobalVar("gems_placed") == 0 then
+        placeGems()
+        setGlobalVar("gems_placed", 1)
     end
     setPlayerMovementWalk()
     setPlayerPosition(START_X, START_Y, START_Z)
     setCameraAngleAndDistance(-20, 0, 50)
-    coinIcon = load2DSprite("models/coin_icon.png") -- a 32 x 32 picture
+    gemIcon = load2DSprite("models/gem.png") -- a 32 x 32 picture
 end
 
 function lua_onUninitGame()
-    unload2DSprite(coinIcon)
-    coinIcon = nil
-    print("Goodbye after " .. collected .. " coins")
+    unload2DSprite(gemIcon)
+    gemIcon = nil
+    print("Goodbye after " .. collected .. " gems")
 end
 
-function lua_load_2()
-    coinModel = load3DModel("models/coin.obj")
-    coinSound = loadSound("sounds/coin.wav")
-    print("coin type loaded")
+function lua_load_1()
+    gemModel = load3DModel("models/gem.obj")
+    gemSound = loadSound("sounds/jump.wav") -- the engine's own: the starter has no sounds/
+    print("gem type loaded")
 end
 
--- Each coin keeps its own variables: three numbers, a whole number and a text. A new object
+-- Each gem keeps its own variables: three numbers, a whole number and a text. A new object
 -- has 0, 0, 0, 0 and "": the first call fills them in.
-function lua_manage_2()
+function lua_manage_1()
     local x, y, z = getCurrentObjectPosition()
     local restY, phase, unused, ready, name = getObjectLocalVariables()
     if ready == 0 then
-        restY, phase, name = y, (x + z) * 0.05, coinName(x, z)
+        restY, phase, name = y, (x + z) * 0.05, gemName(x, z)
         setObjectLocalVariables(restY, phase, 0, 1, name)
     end
     if getDistanceToPlayer() < PICK_DISTANCE then
         collected = collected + 1
-        print(string.format("picked up %s: %d of %d", name, collected, #COINS))
-        playSound(coinSound)
+        print(string.format("picked up %s: %d of %d", name, collected, #GEMS))
+        playSound(gemSound)
         -- isPlayingSound gives 1 or 0, a number: compare it, 0 is true in a Lua condition.
-        print("sound playing: " .. isPlayingSound(coinSound))
+        print("sound playing: " .. isPlayingSound(gemSound))
         autoDestroyCurrentObject()
         return
     end
@@ -113,16 +109,16 @@ function lua_manage_2()
 end
 
 -- Drawing starts at the object's position; turn, then draw the model there.
-function lua_draw_2()
+function lua_draw_1()
     rotatePosition(0, (getTime() * 0.18) % 360, 0)
-    draw3DModel(coinModel)
+    draw3DModel(gemModel)
 end
 
--- Whatever lua_load_2 loaded is unloaded here.
-function lua_unload_2()
-    unload3DModel(coinModel)
-    coinModel = nil
-    print("coin type unloaded")
+-- Whatever lua_load_1 loaded is unloaded here.
+function lua_unload_1()
+    unload3DModel(gemModel)
+    gemModel = nil
+    print("gem type unloaded")
 end
 
 function rescueFallenPlayer()
@@ -140,7 +136,7 @@ function lua_loop()
     draw2DWorld()
     if isEditorMode() == 0 then
         rescueFallenPlayer()
-        draw2DSprite(coinIcon, 16, 12) -- pixels: the picture's top-left corner
-        drawText(string.format("%d / %d", collected, #COINS), 56, 20)
+        draw2DSprite(gemIcon, 16, 12) -- pixels: the picture's top-left corner
+        drawText(string.format("%d / %d", collected, #GEMS), 56, 20)
     end
 end
