@@ -104,6 +104,13 @@ void readDemoFolder(const std::vector<std::string>& arguments, size_t& i,
         settings.demoFolder = arguments[++i];
 }
 
+// Each writes a game folder of its own: a second one would silently win over the first.
+void refuseASecondFolderCommand(LaunchSettings& settings) {
+    bool isGiven = !settings.newGameFolder.empty() || !settings.demoFolder.empty();
+    if (isGiven && settings.usageError.empty())
+        settings.usageError = "--new and --demo each write a game folder: give one of them, once";
+}
+
 // The options about game folders and the version; false for an argument that is none of them.
 // Any other argument beginning with "-" is an unknown option, ignored.
 bool readFolderOption(const std::vector<std::string>& arguments, size_t& i,
@@ -112,9 +119,11 @@ bool readFolderOption(const std::vector<std::string>& arguments, size_t& i,
     if (a == "--version") {
         settings.version = true;
     } else if (a == "--new") {
+        refuseASecondFolderCommand(settings);
         if (const std::string* folder = folderValue(arguments, i, settings))
             settings.newGameFolder = *folder;
     } else if (a == "--demo") {
+        refuseASecondFolderCommand(settings);
         readDemoFolder(arguments, i, settings);
     } else if (a == "--game") {
         if (const std::string* folder = folderValue(arguments, i, settings))

@@ -221,6 +221,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessera: the game folder 'half' has no world.lua " + needs +
                      "`tessera --new mygame` writes a complete starter game to take them "
                      "from.\n"},
+        BadStart{"NewAndDemoTogether",
+                 {"--new", "mygame", "--demo"},
+                 2,
+                 std::string("tessera: --new and --demo each write a game folder: give one of "
+                             "them, once\n") +
+                     Application::usage()},
+        BadStart{"NewTwice",
+                 {"--new", "one", "--new", "two"},
+                 2,
+                 std::string("tessera: --new and --demo each write a game folder: give one of "
+                             "them, once\n") +
+                     Application::usage()},
         BadStart{"AnUnquotedNameWithASpace",
                  {"my", "game"},
                  2,
