@@ -248,6 +248,7 @@ LuaFuncs::LuaFuncs(SoundManager* sounds, Font* defaultFont, const std::string& s
 LuaFuncs::~LuaFuncs() {
     closeInterpreter();
     scriptError.clear();
+    resources.releaseStamps();
     // Outside development mode the interpreter goes only at shutdown, and what its script left
     // loaded is reported there as ever.
     if (isDevMode)

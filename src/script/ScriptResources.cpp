@@ -21,10 +21,15 @@ void ScriptResources::releaseAll(SoundManager* soundCache) {
         delete model;
     for (Sprite* sprite : handles<Sprite>())
         GLManager::spriteManager->removeSprite(sprite);
-    for (Stamp* stamp : handles<Stamp>())
-        delete stamp;
+    releaseStamps();
     if (soundCache)
         for (Sound_Abstract* sound : handles<Sound_Abstract>())
             soundCache->releaseScriptSound(sound);
     loaded = {};
+}
+
+void ScriptResources::releaseStamps() {
+    for (Stamp* stamp : handles<Stamp>())
+        delete stamp;
+    handles<Stamp>().clear();
 }

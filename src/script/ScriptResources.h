@@ -25,6 +25,8 @@ public:
     // Frees what the script left loaded (models, sprites, stamps, the sounds only it used) and
     // forgets every handle.
     void releaseAll(SoundManager* soundCache);
+    // Stamps are the script's alone (nothing at shutdown checks them): they go with it.
+    void releaseStamps();
 
 private:
     template <typename Resource> using Handles = std::set<Resource*>;
