@@ -13,8 +13,6 @@
 #include "world/IndexedWorld.h"
 #include "world/StampFile.h"
 
-#include <iostream>
-
 namespace {
 constexpr int childOffset = 50;
 // Its items are the stamps found when it opens.
@@ -283,8 +281,8 @@ EditorMenu* EditorMenus::open(const std::string& title, int x, int y) {
     } else if (title == stampsMenuTitle) {
         menu = new EditorMenu(title, x, y, StampFile::namesFound());
         if (menu->items.empty())
-            std::cout << "No stamp in " << StampFile::folder
-                      << "/ yet: save the clipboard as one with Ctrl+E" << std::endl;
+            editor.screenNotice().say("No stamp in " + std::string(StampFile::folder) +
+                                      "/ yet: save the clipboard as one with Ctrl+E");
     } else if (title == "Select a cube type") {
         menu = new EditorMenu(title, x, y);
         for (int i = 0; i < indexedWorld->getNbCubeType(); ++i) {
