@@ -4,6 +4,7 @@
 #include "DeviceManager.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
+#include "world/ZoneArena.h"
 
 #include <malloc.h>
 
@@ -54,9 +55,9 @@ void generateLargestLandscape();
 // That landscape saved as a world file, made once per run.
 std::string largestLandscapeWorldFile();
 
-// Bytes the program holds on its heap now: differences between two moments give what a step
-// kept.
+// Bytes the program holds on its heap now, zone arenas included: differences between two
+// moments give what a step kept.
 inline size_t heapBytesInUse() {
     struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + ZoneArena::bytesMapped();
 }

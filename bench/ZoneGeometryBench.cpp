@@ -60,7 +60,7 @@ void buildWith(benchmark::State& state, const std::vector<CubeZone>& zones, int 
     size_t vertices = 0;
     for (auto _ : state) {
         VBO vbo;
-        ZoneOccluderGrid occluders(zones, maxCellsPerAxis);
+        ZoneOccluderGrid occluders(zones.data(), zones.size(), maxCellsPerAxis);
         for (const CubeZone& zone : zones)
             buildZoneGeometry(zone, vbo, occluders);
         vertices = 0;

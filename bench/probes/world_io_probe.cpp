@@ -19,6 +19,7 @@
 #include "editor/EditorHistory.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
+#include "world/ZoneArena.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -38,7 +39,7 @@ namespace {
 
 size_t heapInUse() {
     struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + ZoneArena::bytesMapped();
 }
 
 size_t residentBytes() {

@@ -171,7 +171,7 @@ void buildZoneGeometry(const CubeZone& zone, VBO& target, const ZoneOccluderGrid
 }
 
 void buildRegionGeometry(const ZoneList& regionZones, VBO& target) {
-    ZoneOccluderGrid occluders(regionZones.records());
+    ZoneOccluderGrid occluders(regionZones.records().data(), regionZones.size());
     regionZones.forEachWithShadows(
         [&](const CubeZone& zone, const ShadowTriangleLists& shadowTriangles) {
             buildZoneGeometry(zone, target, occluders, shadowTriangles);

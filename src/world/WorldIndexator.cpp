@@ -7,6 +7,7 @@
 #include "VBO.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
+#include "world/ZoneArena.h"
 
 #include <GL/glew.h>
 
@@ -589,6 +590,34 @@ void WorldIndexator::writeRegions(WorldFileWriter& out) const {
     });
 }
 
+namespace {
+// The zone lists of one read, in an arena sized for the most zones the rest of the file can
+// hold, when that is big enough to be worth one; closed however the read ends.
+class LoadArena {
+public:
+    LoadArena(size_t remainingBytes, double cells)
+        : arena(open(remainingBytes, cells)), current(arena) {}
+    ~LoadArena() {
+        if (arena != nullptr)
+            arena->close();
+    }
+    LoadArena(const LoadArena&) = delete;
+    LoadArena& operator=(const LoadArena&) = delete;
+
+private:
+    static ZoneArena* open(size_t remainingBytes, double cells) {
+        size_t zones = remainingBytes / CubeZone::minimumRecordBytes;
+        // A list's block: its records after a 16-byte header, rounded to 16 bytes.
+        auto blocks = static_cast<size_t>(std::min(cells, static_cast<double>(zones)));
+        size_t bytes = zones * sizeof(CubeZone) + blocks * 32;
+        return bytes >= ZoneArena::smallestBytes ? ZoneArena::open(bytes) : nullptr;
+    }
+
+    ZoneArena* arena;
+    ZoneArena::Current current;
+};
+} // namespace
+
 void WorldIndexator::readRegions(WorldFileReader& in) {
     size_t originOffset = in.position;
     Int3 origin, count;
@@ -625,6 +654,7 @@ void WorldIndexator::readRegions(WorldFileReader& in) {
     if (!(count <= tableRegionSize))
         growToInclude(origin + count - Int3(1, 1, 1));
     noteAllChanged();
+    LoadArena arena(in.remaining(), cells);
     PacedProgress progress(progressDisplay, true);
     for (int x = 0; x < count.x(); ++x)
         for (int y = 0; y < count.y(); ++y)

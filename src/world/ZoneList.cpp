@@ -113,7 +113,7 @@ void ZoneList::erase(size_t index) {
 }
 
 void ZoneList::clear() {
-    std::vector<CubeZone>().swap(zones);
+    Records().swap(zones);
     std::vector<SideEntry>().swap(sideEntries);
 }
 

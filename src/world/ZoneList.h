@@ -2,6 +2,7 @@
 
 #include "world/CubeZone.h"
 #include "world/ShadowTriangleLists.h"
+#include "world/ZoneArena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,15 @@ class WorldFileWriter;
 // or taken from its list.
 class ZoneList {
 public:
-    using iterator = std::vector<CubeZone>::iterator;
-    using const_iterator = std::vector<CubeZone>::const_iterator;
+    // A big world's lists are read into an arena (see ZoneArena).
+    using Records = std::vector<CubeZone, ZoneAllocator<CubeZone>>;
+    using iterator = Records::iterator;
+    using const_iterator = Records::const_iterator;
 
     ZoneList() = default;
     // Zones without shadows.
-    explicit ZoneList(std::vector<CubeZone> records) : zones(std::move(records)) {}
+    explicit ZoneList(const std::vector<CubeZone>& records)
+        : zones(records.begin(), records.end()) {}
 
     iterator begin() { return zones.begin(); }
     iterator end() { return zones.end(); }
@@ -39,7 +43,7 @@ public:
     const CubeZone& at(size_t i) const { return zones.at(i); }
     CubeZone& back() { return zones.back(); }
     const CubeZone& back() const { return zones.back(); }
-    const std::vector<CubeZone>& records() const { return zones; }
+    const Records& records() const { return zones; }
 
     void push_back(const CubeZone& zone) { zones.push_back(zone); }
     template <typename... Args> CubeZone& emplace_back(Args&&... args) {
@@ -100,6 +104,6 @@ private:
 
     static const ShadowTriangleLists noShadows;
 
-    std::vector<CubeZone> zones;
+    Records zones;
     std::vector<SideEntry> sideEntries; // by zone, ascending
 };

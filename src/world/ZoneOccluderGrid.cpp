@@ -13,16 +13,16 @@ int cellsPerAxisFor(size_t zoneCount, int maxCellsPerAxis) {
 }
 } // namespace
 
-std::vector<const CubeZone*> ZoneOccluderGrid::solidOf(const std::vector<CubeZone>& zones) {
+std::vector<const CubeZone*> ZoneOccluderGrid::solidOf(const CubeZone* zones, size_t count) {
     std::vector<const CubeZone*> solid;
-    for (const CubeZone& zone : zones)
-        if (isValidCubeTypeId(zone.cubeTypeId) && getCubeType(zone.cubeTypeId)->isCollidable)
-            solid.push_back(&zone);
+    for (const CubeZone* zone = zones; zone != zones + count; ++zone)
+        if (isValidCubeTypeId(zone->cubeTypeId) && getCubeType(zone->cubeTypeId)->isCollidable)
+            solid.push_back(zone);
     return solid;
 }
 
-ZoneOccluderGrid::ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis)
-    : ZoneOccluderGrid(solidOf(zones), maxCellsPerAxis) {}
+ZoneOccluderGrid::ZoneOccluderGrid(const CubeZone* zones, size_t count, int maxCellsPerAxis)
+    : ZoneOccluderGrid(solidOf(zones, count), maxCellsPerAxis) {}
 
 ZoneOccluderGrid::ZoneOccluderGrid(std::vector<const CubeZone*> solid, int maxCellsPerAxis) {
     if (solid.empty())

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 
+#include <cstddef>
 #include <vector>
 
 class CubeZone;
@@ -12,7 +13,7 @@ class CubeZone;
 class ZoneOccluderGrid {
 public:
     // One cell per axis files every zone together, as a plain walk over the region would.
-    explicit ZoneOccluderGrid(const std::vector<CubeZone>& zones, int maxCellsPerAxis = 32);
+    ZoneOccluderGrid(const CubeZone* zones, size_t count, int maxCellsPerAxis = 32);
     // Zones the caller found solid; reads no cube type, so it can be built on any thread.
     explicit ZoneOccluderGrid(std::vector<const CubeZone*> solidZones, int maxCellsPerAxis = 32);
 
@@ -20,7 +21,7 @@ public:
     const std::vector<const CubeZone*>& candidatesAt(const Float3& point) const;
 
 private:
-    static std::vector<const CubeZone*> solidOf(const std::vector<CubeZone>& zones);
+    static std::vector<const CubeZone*> solidOf(const CubeZone* zones, size_t count);
     void cellOf(const Float3& point, Int3& cell) const;
     int cellIndex(const Int3& cell) const;
 

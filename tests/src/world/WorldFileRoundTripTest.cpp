@@ -5,6 +5,7 @@
 #include "CubeWorldFixture.h"
 #include "WorldFileBytes.h"
 #include "shadows/WorldShadows.h"
+#include "world/ZoneArena.h"
 
 #include <iostream>
 
@@ -26,6 +27,8 @@ TEST_F(WorldFileRoundTrip, BigWorldsWriteReadAndWriteAgainTheSameBytes) {
         worldIndexator->forEachRegion(
             [&zones](const WorldRegion& region) { zones += region.cubeZones.size(); });
         EXPECT_EQ(zones, 256u * regionsPerSide * regionsPerSide);
+        EXPECT_GE(ZoneArena::bytesMapped(), zones * sizeof(CubeZone))
+            << "a big world's zones are read into an arena";
         EXPECT_TRUE(readFile(first) == bytes) << regionsPerSide;
         EXPECT_TRUE(readFile(second) == bytes) << regionsPerSide;
     }
