@@ -607,9 +607,8 @@ public:
 private:
     static ZoneArena* open(size_t remainingBytes, double cells) {
         size_t zones = remainingBytes / CubeZone::minimumRecordBytes;
-        // A list's block: its records after a 16-byte header, rounded to 16 bytes.
         auto blocks = static_cast<size_t>(std::min(cells, static_cast<double>(zones)));
-        size_t bytes = zones * sizeof(CubeZone) + blocks * 32;
+        size_t bytes = zones * sizeof(CubeZone) + blocks * ZoneArena::blockOverheadBytes();
         return bytes >= ZoneArena::smallestBytes ? ZoneArena::open(bytes) : nullptr;
     }
 

@@ -37,6 +37,13 @@ struct alignas(16) BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 16, "blocks stay aligned for any record");
 
+#ifdef TESSERA_ASAN
+// Unreadable bytes after each block, as the heap has, so that a list read past its end is caught.
+constexpr size_t redZoneBytes = 32;
+#else
+constexpr size_t redZoneBytes = 0;
+#endif
+
 thread_local ZoneArena* currentArena = nullptr;
 std::atomic<size_t> allArenasBytes{0};
 
@@ -73,18 +80,36 @@ ZoneArena* ZoneArena::open(size_t bytes) {
 #ifdef MADV_HUGEPAGE
     madvise(base, mapped, MADV_HUGEPAGE);
 #endif
-    ARENA_POISON(base, mapped);
-    return new ZoneArena(base, mapped);
+    // The arena keeps its own bookkeeping at its start: only the mapping points to it, and
+    // nothing of the heap is left to be found through memory a leak checker does not read.
+    size_t pieces = mapped / largePageBytes;
+    size_t control =
+        roundUp(sizeof(ZoneArena) + pieces * sizeof(std::atomic<size_t>), sizeof(BlockHeader));
+    if (control >= mapped) {
+        munmap(base, mapped);
+        return nullptr;
+    }
+    auto* live = reinterpret_cast<std::atomic<size_t>*>(base + sizeof(ZoneArena));
+    for (size_t i = 0; i < pieces; ++i)
+        new (live + i) std::atomic<size_t>(0);
+    auto* arena = new (base) ZoneArena(base, mapped, live);
+    arena->allocateRoom(control);
+    ARENA_POISON(base + control, mapped - control);
+    return arena;
 }
 
-ZoneArena::ZoneArena(unsigned char* parBase, size_t parMapped)
-    : base(parBase), mapped(parMapped),
-      livePerPiece(new std::atomic<size_t>[parMapped / largePageBytes]()) {}
+ZoneArena::ZoneArena(unsigned char* parBase, size_t parMapped, std::atomic<size_t>* live)
+    : base(parBase), mapped(parMapped), livePerPiece(live) {}
 
-ZoneArena::~ZoneArena() {
-    ARENA_UNPOISON(base, mapped);
-    munmap(base, mapped);
+void ZoneArena::drop() noexcept {
+    if (--holds != 0)
+        return;
+    unsigned char* start = base;
+    size_t bytes = mapped;
     allArenasBytes -= mapped - givenBack;
+    this->~ZoneArena();
+    ARENA_UNPOISON(start, bytes);
+    munmap(start, bytes);
 }
 
 void ZoneArena::close() {
@@ -100,18 +125,23 @@ void ZoneArena::close() {
 
 void* ZoneArena::allocate(size_t bytes) {
     size_t need = sizeof(BlockHeader) + roundUp(bytes, sizeof(BlockHeader));
-    if (closed || need > mapped - used)
+    if (closed || need + redZoneBytes > mapped - used)
         return nullptr;
-    unsigned char* start = base + used;
-    allArenasBytes += roundUp(used + need, pageBytes()) - roundUp(used, pageBytes());
-    countLive(used, need, true);
-    used += need;
+    unsigned char* start = allocateRoom(need + redZoneBytes);
     ++holds;
-    ARENA_UNPOISON(start, need);
+    ARENA_UNPOISON(start, sizeof(BlockHeader) + bytes);
     auto* header = reinterpret_cast<BlockHeader*>(start);
     header->arena = this;
-    header->bytes = need - sizeof(BlockHeader);
+    header->bytes = need - sizeof(BlockHeader) + redZoneBytes;
     return header + 1;
+}
+
+unsigned char* ZoneArena::allocateRoom(size_t bytes) {
+    unsigned char* start = base + used;
+    allArenasBytes += roundUp(used + bytes, pageBytes()) - roundUp(used, pageBytes());
+    countLive(used, bytes, true);
+    used += bytes;
+    return start;
 }
 
 void ZoneArena::countLive(size_t from, size_t bytes, bool adding) noexcept {
@@ -131,6 +161,10 @@ void ZoneArena::countLive(size_t from, size_t bytes, bool adding) noexcept {
             allArenasBytes -= pieceBytes;
         }
     }
+}
+
+size_t ZoneArena::blockOverheadBytes() {
+    return 2 * sizeof(BlockHeader) + redZoneBytes;
 }
 
 size_t ZoneArena::bytesMapped() {
@@ -163,11 +197,6 @@ void ZoneArena::releaseBlock(unsigned char* start, size_t bytes) noexcept {
     ARENA_POISON(start, bytes);
     countLive(static_cast<size_t>(start - base), bytes, false);
     drop();
-}
-
-void ZoneArena::drop() noexcept {
-    if (--holds == 0)
-        delete this;
 }
 
 ZoneArena::Current::Current(ZoneArena* arena) : previous(currentArena) {

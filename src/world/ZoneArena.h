@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <memory>
 #include <type_traits>
 
 // Memory for the zone records of a big world being read. Fresh memory costs the system a page
@@ -29,6 +28,8 @@ public:
 
     // A block of `bytes` usable bytes, aligned for any zone record; null when the arena is full.
     void* allocate(size_t bytes);
+    // Beside its records, what a block may take at most.
+    static size_t blockOverheadBytes();
     // The bytes every arena keeps mapped now, for memory figures beside the heap's.
     static size_t bytesMapped();
 
@@ -50,8 +51,9 @@ public:
     static void freeBlock(void* block) noexcept;
 
 private:
-    ZoneArena(unsigned char* base, size_t mapped);
-    ~ZoneArena();
+    ZoneArena(unsigned char* base, size_t mapped, std::atomic<size_t>* livePerPiece);
+    ~ZoneArena() = default;
+    unsigned char* allocateRoom(size_t bytes);
     // Adds (or takes) each part of the range to (from) the live bytes of its 2 MB piece; gives
     // back the pieces left empty once the load is over.
     void countLive(size_t from, size_t bytes, bool adding) noexcept;
@@ -62,8 +64,8 @@ private:
     size_t mapped; // from base
     size_t used = 0;
     bool closed = false;
-    std::unique_ptr<std::atomic<size_t>[]> livePerPiece;
-    std::atomic<size_t> givenBack{0}; // by empty pieces, before the arena goes
+    std::atomic<size_t>* livePerPiece; // in the mapping, after the arena
+    std::atomic<size_t> givenBack{0};  // by empty pieces, before the arena goes
     // The load's own hold plus one per live block.
     std::atomic<size_t> holds{1};
 };

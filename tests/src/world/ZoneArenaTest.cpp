@@ -59,14 +59,14 @@ TEST_F(ZoneArenaTest, ListsKeepTheirZonesAfterTheLoadAndTheMemoryGoesWithTheLast
     for (size_t l = 0; l < lists.size(); ++l)
         EXPECT_TRUE(holdsItsZones(*lists[l], l * halfPieceZones)) << "list " << l;
 
-    // Lists 0 and 1 fill most of the first piece, list 2 starts in it: once all three go, it
-    // goes back, and the others stay whole.
-    lists[0].reset();
-    lists[1].reset();
-    EXPECT_EQ(kept(), loaded);
+    // The second piece holds the end of list 2, list 3 and the start of list 4: once all three
+    // go, it goes back, and the others stay whole.
     lists[2].reset();
+    lists[3].reset();
+    EXPECT_EQ(kept(), loaded);
+    lists[4].reset();
     EXPECT_EQ(kept(), loaded - piece);
-    for (size_t l = 3; l < lists.size(); ++l)
+    for (size_t l : {0, 1, 5})
         EXPECT_TRUE(holdsItsZones(*lists[l], l * halfPieceZones)) << "list " << l;
     lists.clear();
     EXPECT_EQ(kept(), 0u);
