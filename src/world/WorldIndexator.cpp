@@ -592,11 +592,13 @@ void WorldIndexator::writeRegions(WorldFileWriter& out) const {
 
 namespace {
 // The zone lists of one read, in an arena sized for the most zones the rest of the file can
-// hold, when that is big enough to be worth one; closed however the read ends.
+// hold, when that is big enough to be worth one (otherwise in the arena the caller made
+// current, if any); closed however the read ends.
 class LoadArena {
 public:
     LoadArena(size_t remainingBytes, double cells)
-        : arena(open(remainingBytes, cells)), current(arena) {}
+        : arena(open(remainingBytes, cells)),
+          current(arena != nullptr ? arena : ZoneArena::Current::active()) {}
     ~LoadArena() {
         if (arena != nullptr)
             arena->close();

@@ -203,6 +203,10 @@ ZoneArena::Current::Current(ZoneArena* arena) : previous(currentArena) {
     currentArena = arena;
 }
 
+ZoneArena* ZoneArena::Current::active() {
+    return currentArena;
+}
+
 ZoneArena::Current::~Current() {
     currentArena = previous;
 }

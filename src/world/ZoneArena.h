@@ -40,6 +40,7 @@ public:
         ~Current();
         Current(const Current&) = delete;
         Current& operator=(const Current&) = delete;
+        static ZoneArena* active();
 
     private:
         ZoneArena* previous;

@@ -1,13 +1,14 @@
 // world.dat read whole, without a window: header, cube type records, region table. What was
 // read must write back and read again to the same bytes. The same input streamed from a file
-// through a small buffer, as the engine reads a world, must give the same regions or the same
-// report, wherever the buffer's chunks end.
+// through a small buffer into a zone arena, as the engine reads a big world, must give the
+// same regions or the same report, wherever the buffer's chunks end.
 #include "FuzzSupport.h"
 #include "world/CubeType.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 #include "world/WorldIndexator.h"
+#include "world/ZoneArena.h"
 
 #include <cstdio>
 #include <memory>
@@ -61,7 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expectThat(file != nullptr, "the input file opens");
     WorldFileReader streamed;
     streamed.stream(file, "world.dat", streamChunkBytes);
-    expectThat(outcomeOf(streamed, false) == fromMemory,
+    // A big world's zones are read into an arena: so are these, whatever the read leaves.
+    ZoneArena* arena = ZoneArena::open(ZoneArena::smallestBytes);
+    expectThat(arena != nullptr, "an arena is made");
+    std::string streamedOutcome;
+    {
+        ZoneArena::Current current(arena);
+        streamedOutcome = outcomeOf(streamed, false);
+    }
+    arena->close();
+    expectThat(ZoneArena::bytesMapped() == 0, "the arena goes with the world read into it");
+    expectThat(streamedOutcome == fromMemory,
                "streamed in chunks, the file gives what it gives from memory");
     std::fclose(file);
     return 0;
