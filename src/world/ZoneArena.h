@@ -26,8 +26,6 @@ public:
     // The end of the load: the unused room is given back, and the arena goes once its blocks do.
     void close();
 
-    // A block of `bytes` usable bytes, aligned for any zone record; null when the arena is full.
-    void* allocate(size_t bytes);
     // Beside its records, what a block may take at most.
     static size_t blockOverheadBytes();
     // The bytes every arena keeps mapped now, for memory figures beside the heap's.
@@ -54,6 +52,9 @@ public:
 private:
     ZoneArena(unsigned char* base, size_t mapped, std::atomic<size_t>* livePerPiece);
     ~ZoneArena() = default;
+    // A block of `bytes` usable bytes, aligned for any zone record; null when the arena is full
+    // or closed.
+    void* allocate(size_t bytes);
     unsigned char* allocateRoom(size_t bytes);
     // Adds (or takes) each part of the range to (from) the live bytes of its 2 MB piece; gives
     // back the pieces left empty once the load is over.

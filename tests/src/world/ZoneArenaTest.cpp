@@ -40,6 +40,14 @@ bool holdsItsZones(const ZoneList& list, size_t first) {
     return true;
 }
 
+using Lists = std::vector<std::unique_ptr<ZoneList>>;
+
+// Lists made by listsIn, by their place in it.
+void expectWhole(const Lists& lists, std::vector<size_t> which, size_t zonesPerList) {
+    for (size_t l : which)
+        EXPECT_TRUE(holdsItsZones(*lists[l], l * zonesPerList)) << "list " << l;
+}
+
 class ZoneArenaTest : public testing::Test {
 protected:
     void SetUp() override { before = ZoneArena::bytesMapped(); }
@@ -56,8 +64,7 @@ TEST_F(ZoneArenaTest, ListsKeepTheirZonesAfterTheLoadAndTheMemoryGoesWithTheLast
     EXPECT_LT(loaded, 4 * piece) << "room the load did not use is not counted";
     arena->close();
     EXPECT_EQ(kept(), loaded);
-    for (size_t l = 0; l < lists.size(); ++l)
-        EXPECT_TRUE(holdsItsZones(*lists[l], l * halfPieceZones)) << "list " << l;
+    expectWhole(lists, {0, 1, 2, 3, 4, 5}, halfPieceZones);
 
     // The second piece holds the end of list 2, list 3 and the start of list 4: once all three
     // go, it goes back, and the others stay whole.
@@ -66,8 +73,7 @@ TEST_F(ZoneArenaTest, ListsKeepTheirZonesAfterTheLoadAndTheMemoryGoesWithTheLast
     EXPECT_EQ(kept(), loaded);
     lists[4].reset();
     EXPECT_EQ(kept(), loaded - piece);
-    for (size_t l : {0, 1, 5})
-        EXPECT_TRUE(holdsItsZones(*lists[l], l * halfPieceZones)) << "list " << l;
+    expectWhole(lists, {0, 1, 5}, halfPieceZones);
     lists.clear();
     EXPECT_EQ(kept(), 0u);
 }
@@ -94,8 +100,7 @@ TEST_F(ZoneArenaTest, AFullArenaLeavesTheNextListsToTheHeap) {
     auto lists = listsIn(arena, 3, halfPieceZones);
     EXPECT_LE(kept(), piece);
     arena->close();
-    for (size_t l = 0; l < lists.size(); ++l)
-        EXPECT_TRUE(holdsItsZones(*lists[l], l * halfPieceZones)) << "list " << l;
+    expectWhole(lists, {0, 1, 2}, halfPieceZones);
     lists.clear();
     EXPECT_EQ(kept(), 0u);
 }
